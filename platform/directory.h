@@ -1,0 +1,15 @@
+#pragma once
+// The entries of one folder that match a name pattern, for the folder scans of the sounds and songs.
+#include <string>
+#include <vector>
+
+struct directoryentry {
+    std::string name; // the entry's own name, without the folder
+    bool isdirectory = false;
+};
+
+// Entries of the folder in pattern whose names match its last part with shell wildcards (* ? [..]),
+// case-sensitive, in name order; e.g. "sound/impact*.wav", or "music/*.*", where "*.*" matches every
+// name as it does in the game's data folders. "." and ".." are never listed; names beginning with '.'
+// are listed when the pattern allows them. An empty list when the folder cannot be read.
+std::vector<directoryentry> finddirectoryentries(const std::string& pattern);

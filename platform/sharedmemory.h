@@ -1,0 +1,42 @@
+#pragma once
+// Named shared-memory blocks between the programs of one user. The names live in a folder of the
+// user's own ("/dev/shm/corvane-<uid>/", mode 0700), so other users of the machine neither see nor
+// can create them; blocks are created exclusively with owner-only access (0600), and a block that
+// is not ours or has another mode is refused on open.
+//
+// The creator owns a block until it releases it: the name is then gone at once, while mappings
+// already made stay valid. Blocks this program created and still holds are released when it ends
+// by returning from main, calling exit, or on SIGINT/SIGTERM (see installterminationhandlers); a
+// program killed outright leaves them behind.
+#include <cstdint>
+
+// One block mapped into this program: the view of the whole block, its size, and the open handle.
+struct sharedblock {
+    unsigned char* view = nullptr; // writable; null for a block of size 0
+    uint32_t size = 0;             // the block's real size in bytes, whatever was announced
+    int handle = -1;               // -1 when nothing is open
+};
+
+enum class sharedresult {
+    ok,
+    exists,  // create: a block of that name is there already (ours, or a stale one)
+    missing, // open: no block of that name
+    refused, // open: the block is not ours, not 0600, or not a plain block; or the name is bad
+    failed,  // the system refused (out of memory or handles); reported on standard error
+};
+
+// Names are plain words (letters, digits, '-', '_', '.', at most 200 characters, no '/').
+
+// Creates a block of size bytes filled with zeros and maps all of it writable.
+sharedresult createsharedblock(const char* name, uint32_t size, sharedblock& block);
+// Opens a block another program created and maps all of it writable; block.size is its real size.
+sharedresult opensharedblock(const char* name, sharedblock& block);
+// Unmaps and closes a block opened or created here; the name stays (for the creator, until released).
+void closesharedblock(sharedblock& block);
+// The creator's release: closes the block and removes its name. Harmless on a closed block.
+void releasesharedblock(const char* name, sharedblock& block);
+
+// The folder the names live in, e.g. "/dev/shm/corvane-1000".
+const char* sharedblockfolder();
+// How many blocks this program created and has not released.
+int heldsharedblocks();

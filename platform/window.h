@@ -1,0 +1,103 @@
+#pragma once
+// Windows and messages on the desktop's display: a window with a procedure, message names that
+// every program on the display agrees on, posting two 32-bit values to any program's window, the
+// announcement broadcast, the window-alive test, the quit message and the pump.
+//
+// One thread owns the display connection and every window; procedures run only inside a pump (or
+// inside a message box's loop, which pumps too), never from another thread or a signal.
+#include <cstdint>
+#include <functional>
+
+// A window of any program on the display, 29 bits; 0 is no window.
+using windowhandle = uint32_t;
+
+// Posting to this handle reaches every top-level window of the display, this program's too.
+inline constexpr windowhandle broadcastwindow = 0xFFFFFFFFu;
+
+// Messages the layer itself delivers to a procedure (values as the game's own tables know them).
+inline constexpr uint32_t wmcreate = 0x0001;    // from createwindow, before it returns
+inline constexpr uint32_t wmdestroy = 0x0002;   // from destroywindow, or the window was destroyed
+inline constexpr uint32_t wmsize = 0x0005;      // lparam: width | height << 16, pixels
+inline constexpr uint32_t wmactivate = 0x0006;  // wparam 1 when the window got the keyboard focus, 0 lost
+inline constexpr uint32_t wmpaint = 0x000F;     // the window must be drawn again
+inline constexpr uint32_t wmclose = 0x0010;     // the window manager asked to close; destroyed after it
+inline constexpr uint32_t wmkeydown = 0x0100;   // wparam: virtual-key code; lparam: X key code << 16
+inline constexpr uint32_t wmkeyup = 0x0101;     // as wmkeydown
+inline constexpr uint32_t wmchar = 0x0102;      // wparam: the character (13 Return, 27 Escape, 8 BS)
+inline constexpr uint32_t wmmousemove = 0x0200; // lparam for mouse messages: x | y << 16
+inline constexpr uint32_t wmlbuttondown = 0x0201;
+inline constexpr uint32_t wmlbuttonup = 0x0202;
+inline constexpr uint32_t wmlbuttondblclk = 0x0203;
+inline constexpr uint32_t wmrbuttondown = 0x0204;
+inline constexpr uint32_t wmrbuttonup = 0x0205;
+inline constexpr uint32_t wmrbuttondblclk = 0x0206;
+inline constexpr uint32_t wmmbuttondown = 0x0207;
+inline constexpr uint32_t wmmbuttonup = 0x0208;
+inline constexpr uint32_t wmmbuttondblclk = 0x0209;
+// Ids from registermessage are at or above this; they never clash with the messages above.
+inline constexpr uint32_t firstregisteredmessage = 0xC000;
+
+// A window's procedure: the window, the message id, and the message's two 32-bit values.
+using windowproc =
+    std::function<void(windowhandle window, uint32_t message, uint32_t wparam, uint32_t lparam)>;
+
+// Connects to the display named by DISPLAY. Safe to call again; true while connected. Every call
+// below connects on first use, so calling this is only needed to learn early that there is no
+// display. An X error never ends the program: the layer reports it as a failed call.
+bool connectdisplay();
+// Closes the connection (windows of this program go with it). Later calls connect again.
+void disconnectdisplay();
+// The display's name as "host:number" without the screen, e.g. ":1"; "" with no DISPLAY.
+const char* displayname();
+// Size of the display's screen in pixels.
+int screenwidth();
+int screenheight();
+
+// The id of a message name on this display: the same name gives the same id in every program
+// connected to it, for as long as the X server runs. 0 when there is no display or the name is empty.
+uint32_t registermessage(const char* name);
+
+// Creates a window of this program at (x, y) with the given size in pixels, titled (WM_NAME and
+// _NET_WM_NAME); shown only when visible. The procedure gets wmcreate before this returns.
+// Returns 0 on failure (no display).
+windowhandle createwindow(const char* title, int x, int y, int width, int height, bool visible,
+                          windowproc procedure);
+// Destroys a window of this program; its procedure gets wmdestroy first. Unknown handles are ignored.
+void destroywindow(windowhandle window);
+void showwindow(windowhandle window, bool visible);
+void setwindowtitle(windowhandle window, const char* title);
+// Gives the window the keyboard focus (it must be shown); false when the X server refused.
+bool focuswindow(windowhandle window);
+
+// True while the window exists on the display, whichever program made it. Window ids are reused
+// by the X server: a handle of a window that has gone may later name another program's window.
+bool iswindow(windowhandle window);
+
+// Posts a message to a window of any program (or to broadcastwindow): the call never waits for the
+// receiver and never runs its procedure now. A post to this program's own windows is queued here and
+// handled by the next pump, in posting order. False when the window does not exist (it had gone,
+// or was never a window): that is no error of the sender and never ends it.
+bool postmessage(windowhandle window, uint32_t message, uint32_t wparam, uint32_t lparam);
+// Posts to every top-level window of the display; false only with no display.
+bool broadcastmessage(uint32_t message, uint32_t wparam, uint32_t lparam);
+
+// Asks the pump to stop: the next pump reports the quit, once, after handling what is queued.
+void postquitmessage(int exitcode);
+// The exit code of the last quit posted; 0 before any.
+int quitexitcode();
+
+// Handles every message queued for this program's windows (posted here, arrived from the display,
+// and those that arrive while handling them) before it returns; waits for nothing. Returns true when
+// a quit was posted (by postquitmessage, or by SIGINT/SIGTERM after installterminationhandlers).
+bool pumpmessages();
+// Waits up to timeoutms for a message (or a quit) to arrive, then pumps as above.
+bool pumpmessageswait(uint32_t timeoutms);
+// Keeps pumping as messages arrive for durationms in all, or until a quit: true on a quit.
+bool pumpmessagesfor(uint32_t durationms);
+
+// Turns SIGINT and SIGTERM into a quit request that the pump (and an open message box) sees, so
+// the program ends in order and its shared blocks are released. A second signal while the first is
+// still pending releases the shared blocks at once and ends the program with the signal.
+void installterminationhandlers();
+// True once SIGINT or SIGTERM has arrived after installterminationhandlers.
+bool terminationrequested();

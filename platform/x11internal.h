@@ -1,0 +1,61 @@
+#pragma once
+// For the platform layer's own .cpp files only (never included by game code): the display
+// connection and the event routing that the layer's windows, message boxes, tray icon, GLX window
+// and keyboard share. Everything here runs on the thread that owns the display.
+#include "platform/window.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <functional>
+
+namespace x11internal {
+
+// The open connection, connecting on first use; null with no display.
+Display* display();
+int screen();
+Window root();
+// XInternAtom of a name, cached.
+Atom atom(const char* name);
+
+// Runs a few X calls with errors caught instead of reported: begin, make the calls, then end, which
+// syncs and returns the first error code caught (0 = Success). Traps nest.
+void beginerrortrap();
+int enderrortrap();
+
+// A hook sees every event whose xany.window is the given window (also a foreign window, or the
+// root, whose events were selected) before the layer's standard handling; it returns true when it
+// has consumed the event. Hooks of one window run newest first. The token removes it again.
+using eventhook = std::function<bool(XEvent& event)>;
+int addeventhook(Window window, eventhook hook);
+void removeeventhook(int token);
+
+// Makes an X window created elsewhere in platform/ a window of the layer: its events are translated
+// into messages for the procedure (keys, mouse, focus as wmactivate, size, paint, destroy), posts to
+// it are queued locally, and destroywindow works on it. The caller selects the input it wants.
+void adoptwindow(Window window, windowproc procedure);
+// Forgets a window without destroying it.
+void forgetwindow(Window window);
+// True when the window was made or adopted by this program.
+bool ownswindow(Window window);
+// Calls a window's procedure now (nothing happens for a window not of this program).
+void callprocedure(Window window, uint32_t message, uint32_t wparam, uint32_t lparam);
+
+// While greater than 0 (a task-modal box is open), key and mouse input to this program's windows
+// other than the input window below is dropped.
+void setmodalinput(Window inputwindow); // pushes
+void endmodalinput(Window inputwindow); // pops
+
+// The event loop's single step shared by the pump and the message boxes: handles the locally
+// queued posts and every event already received or readable now. Returns nothing; quits are seen
+// through quitpending.
+void dispatchpending();
+// Waits up to timeoutms for an event, a local post or a termination signal; true when one is ready.
+bool waitforinput(uint32_t timeoutms);
+// True while a quit is posted and not yet reported by a pump (the boxes look without taking it).
+bool quitpending();
+
+// The virtual-key code of an X keysym for wmkeydown (0 when the key has none).
+int virtualkeyof(unsigned long keysym);
+
+} // namespace x11internal
