@@ -1,0 +1,98 @@
+#include "client/sim/movement.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+// The persistence law's divisor: a body of mass m and persistence p keeps its velocity for p × m / 0.5 ms.
+constexpr double persistdivisor = 0.5;
+
+void wrap(double& c) {
+    if (c > 100)
+        c = -99.9;
+    if (c < -100)
+        c = 99.9;
+}
+} // namespace
+
+void movementclass::integrate(unsigned dt) {
+    const double ms = dt;
+    const double ka = angularpersist * mass / persistdivisor;
+    while (heading > 360)
+        heading -= 360;
+    while (heading < 0)
+        heading += 360;
+    if (std::fabs(torque) > 0)
+        spin -= torque / mass * ms;
+    spin = ka * spin / (ms + ka);
+    spinrate = (spin - lastspin) / ms;
+    lastspin = spin;
+    heading += 0.02 * spin * ms;
+    const double kl = linearpersist * mass / persistdivisor;
+    const double h = heading * std::numbers::pi / 180;
+    if (std::fabs(force) > 0) {
+        vy += std::cos(h) * force / (0.1 * mass) * ms;
+        vx -= std::sin(h) * force / (0.1 * mass) * ms;
+    }
+    vx = kl * vx / (ms + kl);
+    vy = kl * vy / (ms + kl);
+    x += 0.0001 * vx * ms;
+    y += 0.0001 * vy * ms;
+    wrap(x);
+    wrap(y);
+    if (heading > 360)
+        heading -= 360;
+    else if (heading < 0)
+        heading += 360;
+}
+
+void movementclass::telemetry(unsigned dt) {
+    const double ms = dt;
+    speed = distance(vx, vy, 0, 0);
+    ax = (vx - lastvx) / ms;
+    ay = (vy - lastvy) / ms;
+    accel = (accel * 10 + (speed - lastspeed) / ms) / 11;
+    if (vx < 0)
+        ax = -ax;
+    if (vy < 0)
+        ay = -ay;
+    lastvx = vx;
+    lastvy = vy;
+    lastspeed = speed;
+}
+
+void movementclass::setall(double x_, double y_, double heading_, double vx_, double vy_, double spin_,
+                           double force_, double torque_, double mass_, double linearpersist_,
+                           double angularpersist_, double spare_) {
+    x = x_;
+    y = y_;
+    heading = heading_;
+    vx = vx_;
+    vy = vy_;
+    spin = spin_;
+    force = force_;
+    torque = torque_;
+    mass = mass_;
+    linearpersist = linearpersist_;
+    angularpersist = angularpersist_;
+    spare = spare_;
+}
+
+double bearing(double x1, double y1, double x2, double y2) {
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    if (std::fabs(dx) > 0.000001) {
+        const double r = std::atan(dy / dx);
+        double b = (r + std::numbers::pi / 2) * 180 / std::numbers::pi;
+        if (dx >= 0)
+            b += 180;
+        return b;
+    }
+    return dy >= 0 ? 0 : 180;
+}
+
+double distance(double x1, double y1, double x2, double y2) {
+    const double dx = x1 - x2;
+    const double dy = y1 - y2;
+    return std::sqrt(dx * dx + dy * dy);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The one rigid body of the world: ships, projectiles, docked pairs, exhaust particles and explosion
+// flashes all move by it. The world is the square -100 to 100 on both axes and wraps at its edges.
+// Headings and bearings are degrees, counter-clockwise, 0 along +y (heading 90 points to -x).
+// A velocity v moves a body 0.0001 × v units per ms (10 units a second at 100); a spin s turns it
+// 0.02 × s degrees per ms. Velocity and spin decay with time constants that grow with mass.
+
+class movementclass {
+  public:
+    // One step of dt ms (1 to 200): torque and force act, then the persistence law slows the body,
+    // then it moves and wraps.
+    void integrate(unsigned dt);
+    // The player's readouts of speed and acceleration, once per world step.
+    void telemetry(unsigned dt);
+    void setall(double x, double y, double heading, double vx, double vy, double spin, double force,
+                double torque, double mass, double linearpersist, double angularpersist, double spare);
+
+    double x = 0, y = 0;
+    double heading = 0; // degrees, 0 to 360
+    double vx = 0, vy = 0;
+    double spin = 0;               // positive turns counter-clockwise
+    double lastvx = 0, lastvy = 0; // velocity at the previous telemetry step
+    double lastspin = 0;           // spin at the previous integration
+    double speed = 0;              // telemetry: length of the velocity
+    double lastspeed = 0;
+    double ax = 0, ay = 0; // telemetry: velocity change per ms, signed along the motion
+    double spinrate = 0;   // change of spin per ms in the last integration
+    double accel = 0;      // telemetry: smoothed change of speed per ms
+    double force = 0;      // forward force, set by the owner before integrating
+    double torque = 0;     // positive turns clockwise
+    double mass = 100;
+    double linearpersist = 1.3;  // velocity time constant is linearpersist × mass / 0.5 ms
+    double angularpersist = 1.0; // spin time constant is angularpersist × mass / 0.5 ms
+    double spare = 50;           // kept for setall's callers; nothing reads it
+};
+
+// Heading from point 1 towards point 2, 0 to 360.
+double bearing(double x1, double y1, double x2, double y2);
+double distance(double x1, double y1, double x2, double y2);
