@@ -1,0 +1,290 @@
+#include "client/render/tgadecode.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr size_t headersize = 18;
+constexpr int paletteentries = 256;
+constexpr size_t palettebytes = paletteentries * 3;
+
+// The largest file worth reading: the biggest image accepted, uncompressed, with its header,
+// ID and colour map, and room for a footer. Bytes beyond it could never be pixels.
+constexpr size_t maxfilesize = size_t(tgamaxside) * tgamaxside * 4 + headersize + 255 + palettebytes + 65536;
+
+// A file's bytes in memory, or why they could not be had.
+const char* readwholefile(FILE* file, std::vector<uint8_t>& bytes) {
+    uint8_t chunk[65536];
+    while (bytes.size() < maxfilesize) {
+        size_t want = std::min(sizeof chunk, maxfilesize - bytes.size());
+        size_t got = fread(chunk, 1, want, file);
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (got < want)
+            break;
+    }
+    return ferror(file) ? "File could not be read" : nullptr;
+}
+
+std::unique_ptr<uint8_t[]> allocate(int64_t size) {
+    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size_t(size)]());
+}
+
+// File pixels are blue, green, red (and alpha last); GL takes red first.
+void storepixel(uint8_t* out, const uint8_t* pixel, int bytesperpixel) {
+    memcpy(out, pixel, size_t(bytesperpixel));
+    if (bytesperpixel >= 3) {
+        out[0] = pixel[2];
+        out[2] = pixel[0];
+    }
+}
+
+const char* checksize(const tgaimage& image) {
+    if (image.width <= 0 || image.height <= 0 || image.width > tgamaxside || image.height > tgamaxside)
+        return "Image size is absurd";
+    return nullptr;
+}
+
+// A colour map in front of a true-colour or greyscale image holds nothing this reader uses.
+const char* skipcolormap(tgasourceclass& source, const tgaimage& image) {
+    if (image.colormaptype != 1)
+        return nullptr;
+    size_t bytes = size_t(image.colormaplength) * ((image.colormapbits + 7) / 8);
+    return source.skip(bytes) ? nullptr : "File is shorter than its color map";
+}
+
+uint16_t le16(const uint8_t* b) {
+    return uint16_t(b[0] | b[1] << 8);
+}
+
+tgareading report(const char* message, const char* path, tgaimage& image, int result, FILE* log) {
+    fprintf(log, "%s - %s\n", message, path);
+    tgaReleaseImage(image);
+    return {result, tgaformat::none};
+}
+
+} // namespace
+
+bool tgasourceclass::read(uint8_t* out, size_t count) {
+    if (count > remaining())
+        return false;
+    memcpy(out, bytes + position, count);
+    position += count;
+    return true;
+}
+
+bool tgasourceclass::skip(size_t count) {
+    if (count > remaining())
+        return false;
+    position += count;
+    return true;
+}
+
+tgareading tgaDecodeFile(const char* path, tgaimage& image, unsigned flags, bool paletted, FILE* log) {
+    FILE* file = fopen(path, "rb");
+    if (!file) {
+        fprintf(log, "File Not Found : %s\n", path);
+        return {0, tgaformat::none};
+    }
+    std::vector<uint8_t> bytes;
+    const char* failure = readwholefile(file, bytes);
+    fclose(file);
+    if (failure)
+        return report(failure, path, image, 0, log);
+    tgasourceclass source(bytes.data(), bytes.size());
+    return tgaDecode(source, path, image, flags, paletted, log);
+}
+
+tgareading tgaDecode(tgasourceclass& source, const char* path, tgaimage& image, unsigned flags, bool paletted,
+                     FILE* log) {
+    tgaReleaseImage(image);
+
+    uint8_t header[headersize];
+    if (!source.read(header, sizeof header))
+        return report("File is shorter than its header", path, image, 0, log);
+    image.idlength = header[0];
+    image.colormaptype = header[1];
+    image.imagetype = header[2];
+    image.colormapfirst = le16(header + 3);
+    image.colormaplength = le16(header + 5);
+    image.colormapbits = header[7];
+    image.xorigin = le16(header + 8);
+    image.yorigin = le16(header + 10);
+    image.width = int16_t(le16(header + 12));
+    image.height = int16_t(le16(header + 14));
+    image.depth = header[16];
+    image.descriptor = header[17];
+    image.bytesperpixel = image.depth / 8;
+    image.imagesize = int64_t(image.width) * image.height * image.bytesperpixel;
+    if (!source.skip(image.idlength))
+        return report("Image ID runs past the end of the file", path, image, 0, log);
+
+    const char* failure = nullptr;
+    tgaformat format = tgaformat::none;
+    switch (image.imagetype) {
+    case 1:
+        if ((failure = tgaGetPalette(source, image, log)) || (failure = tgaReadRaw(source, image)))
+            break;
+        if (paletted) {
+            format = tgaformat::colorindex;
+        } else {
+            failure = tgaExpandPalette(image, log);
+            format = tgaformat::rgb;
+        }
+        break;
+    case 2:
+        if (image.depth != 24 && image.depth != 32)
+            return report("Image is too deep", path, image, 1, log);
+        if ((failure = skipcolormap(source, image)) || (failure = tgaReadRaw(source, image)))
+            break;
+        format = image.depth == 24 ? tgaformat::rgb : tgaformat::rgba;
+        break;
+    case 3:
+        // Two-byte grey-and-alpha pixels would be taken by GL as twice as many one-byte ones.
+        if (image.depth != 8) {
+            failure = "Greyscale depth is not 8 bits";
+            break;
+        }
+        if ((failure = skipcolormap(source, image)) || (failure = tgaReadRaw(source, image)))
+            break;
+        if (flags & tgaflagluminance)
+            format = tgaformat::luminance;
+        else if (flags & tgaflagalpha)
+            format = tgaformat::alpha;
+        else
+            return report("Unspecified greyscale mode ", path, image, 0, log);
+        break;
+    case 9:
+        if ((failure = tgaGetPalette(source, image, log)) || (failure = tgaDecodeRLE(source, image)))
+            break;
+        if (flags & tgaflagluminance) {
+            format = tgaformat::luminance;
+        } else if (flags & tgaflagalpha) {
+            format = tgaformat::alpha;
+        } else if (paletted) {
+            format = tgaformat::colorindex;
+        } else {
+            failure = tgaExpandPalette(image, log);
+            format = tgaformat::rgb;
+        }
+        break;
+    case 10:
+        if (image.depth != 24 && image.depth != 32)
+            return report("Image is too deep", path, image, 1, log);
+        if ((failure = skipcolormap(source, image)) || (failure = tgaDecodeRLE(source, image)))
+            break;
+        format = image.depth == 24 ? tgaformat::rgb : tgaformat::rgba;
+        break;
+    default:
+        failure = "Unable to determine image type";
+        break;
+    }
+    if (failure)
+        return report(failure, path, image, 0, log);
+    return {1, format};
+}
+
+const char* tgaGetPalette(tgasourceclass& source, tgaimage& image, FILE* log) {
+    if (image.colormaplength != paletteentries || image.colormapbits != 24 || image.depth != 8) {
+        fprintf(log, "tgaGetPalette: I've read the color map as invalid!\n");
+        return "Color map is missing or not 256 x 24-bit";
+    }
+    const int entrybytes = image.colormapbits / image.depth;
+    image.palette = allocate(paletteentries * entrybytes);
+    if (!image.palette) {
+        fprintf(log, "tgaGetPalette: I couldn't allocate my memory!\n");
+        return "Out of memory for the color map";
+    }
+    uint8_t* palette = image.palette.get();
+    if (!source.read(palette, palettebytes))
+        return "File is shorter than its color map";
+    for (int i = 0; i < paletteentries; ++i)
+        std::swap(palette[3 * i], palette[3 * i + 2]);
+    return nullptr;
+}
+
+const char* tgaReadRaw(tgasourceclass& source, tgaimage& image) {
+    if (const char* failure = checksize(image))
+        return failure;
+    if (int64_t(source.remaining()) < image.imagesize)
+        return "File is shorter than its pixels";
+    image.data = allocate(image.imagesize);
+    if (!image.data)
+        return "Out of memory for the pixels";
+    uint8_t* data = image.data.get();
+    source.read(data, size_t(image.imagesize));
+    if (image.bytesperpixel == 3 || image.bytesperpixel == 4)
+        for (int64_t i = 0; i < image.imagesize; i += image.bytesperpixel)
+            std::swap(data[i], data[i + 2]);
+    return nullptr;
+}
+
+const char* tgaDecodeRLE(tgasourceclass& source, tgaimage& image) {
+    if (const char* failure = checksize(image))
+        return failure;
+    const int bpp = image.bytesperpixel;
+    const int64_t pixels = int64_t(image.width) * image.height;
+    // Each packet takes at least a header and one pixel and gives at most 128 pixels, so a file
+    // too short for the image is refused before its memory is taken.
+    if (pixels > int64_t(source.remaining() / size_t(1 + bpp)) * 128)
+        return "Run-length data ends before the image is complete";
+    image.data = allocate(image.imagesize);
+    if (!image.data)
+        return "Out of memory for the pixels";
+    uint8_t* out = image.data.get();
+    int64_t position = 0;
+    uint8_t pixel[4];
+    while (position < pixels) {
+        uint8_t h;
+        // 1. The packet header.
+        if (!source.read(&h, 1))
+            return "Run-length data ends before the image is complete";
+        const int count = (h & 0x7F) + 1;
+        if (position + count > pixels)
+            return "Run-length packet runs past the end of the image";
+        if (h & 0x80) {
+            // 2. A run packet: one pixel, count times.
+            if (!source.read(pixel, size_t(bpp)))
+                return "Run-length data ends before the image is complete";
+            for (int i = 0; i < count; ++i)
+                storepixel(out + (position + i) * bpp, pixel, bpp);
+        } else {
+            // 3. A raw packet: count pixels of their own.
+            for (int i = 0; i < count; ++i) {
+                if (!source.read(pixel, size_t(bpp)))
+                    return "Run-length data ends before the image is complete";
+                storepixel(out + (position + i) * bpp, pixel, bpp);
+            }
+        }
+        // 4.
+        position += count;
+    }
+    return nullptr;
+}
+
+const char* tgaExpandPalette(tgaimage& image, FILE* log) {
+    if (!image.palette || !image.data || image.bytesperpixel != 1)
+        return "No color map to expand";
+    const int64_t pixels = int64_t(image.width) * image.height;
+    const int64_t newsize = pixels * 3;
+    std::unique_ptr<uint8_t[]> rgb = allocate(newsize);
+    if (!rgb)
+        return "Out of memory for the pixels";
+    const uint8_t* palette = image.palette.get();
+    const uint8_t* index = image.data.get();
+    for (int64_t i = 0; i < pixels; ++i)
+        memcpy(rgb.get() + 3 * i, palette + 3 * index[i], 3);
+    fprintf(log, "Converted 8bit -> 24bit.  Old size: %i b | New Size: %i b\n", int(pixels), int(newsize));
+    image.data = std::move(rgb);
+    image.bytesperpixel = 3;
+    image.imagesize = newsize;
+    return nullptr;
+}
+
+void tgaReleaseImage(tgaimage& image) {
+    image.data.reset();
+    image.palette.reset();
+}
