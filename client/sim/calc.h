@@ -1,0 +1,64 @@
+#pragma once
+// The world the client simulates: the player's ship, the computer ships, the projectiles, the
+// planet, the player's credits and target, and the ship-to-ship dock. One world step advances all
+// of it by the step length, always in the same order, so a replay of the same steps and keys
+// gives the same world.
+#include <memory>
+#include <vector>
+
+#include "client/sim/explosion.h"
+#include "client/sim/externalship.h"
+#include "client/sim/movement.h"
+#include "client/sim/planet.h"
+#include "client/sim/ship.h"
+#include "client/sim/shipid.h"
+#include "client/sim/worldhooks.h"
+
+class projectilecalcclass;
+class targetclass;
+
+class calcclass {
+  public:
+    // Builds the player's ship (hull 2), the projectile updater and the target, in that order.
+    calcclass(soundeventsclass& sound, messagesinkclass& messages, dockmenuhookclass& dockmenu);
+    ~calcclass();
+    calcclass(const calcclass&) = delete;
+    calcclass& operator=(const calcclass&) = delete;
+
+    // One world step of dt ms (1 to 200).
+    void update(unsigned dt);
+    // A computer ship of hull 0, 1 or 2 at (0, 0), appended to the others.
+    void spawnship();
+    // Opens the dock menu if the player's ship is inside a planet; otherwise nothing.
+    void land();
+    // Docks with the target ship when the two lie within 0.1 on both axes with headings less than
+    // 15 degrees apart; undocks when docked.
+    void dock();
+    shipclass* playership() { return player.get(); }
+    bool docked() const { return pairmovement != nullptr; }
+    // Called by every ship as it is freed, so the dock never holds a ship that is gone.
+    void shipremoved(shipclass& ship);
+
+    soundeventsclass& sound;
+    messagesinkclass& messages;
+    dockmenuhookclass& dockmenu;
+    shipidclass registry;
+    externalshipclass others;
+    explosionclass explosions;
+    std::vector<planetclass> planets;
+    double credits = 100;
+    int inputmode = 0; // 0 flying, 1 dock menu has the keys, 2 console typing
+    int viewmode = 0;  // 0 space view, 1 docked at a planet
+    float cameraz = -7;
+    shipclass* dockedship = nullptr;             // the ship docked to, while docked
+    std::unique_ptr<movementclass> pairmovement; // the docked pair's shared body, while docked
+    std::unique_ptr<shipclass> player;
+    std::unique_ptr<projectilecalcclass> projectiles;
+    std::unique_ptr<targetclass> target;
+
+  private:
+    void respawn();
+    void stepothers(unsigned dt);
+    void dockstep(unsigned dt);
+    void undock();
+};
