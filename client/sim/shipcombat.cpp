@@ -1,0 +1,100 @@
+// Firing and taking hits: the ship's side of a shot.
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "client/sim/calc.h"
+#include "client/sim/catalogue.h"
+#include "client/sim/projectilecalc.h"
+#include "client/sim/random.h"
+#include "client/sim/shealddisplay.h"
+#include "client/sim/ship.h"
+
+namespace {
+// Below or at this shield pressure a hit goes through in full; at or above the full-absorption
+// threshold the shields take all of it.
+constexpr double nosheald = 5;
+constexpr double fullsheald = 25;
+} // namespace
+
+void shipclass::fire(uint16_t kind) {
+    // 1. Reloading, or docked at a planet, where nobody fires.
+    if (refire > 0 || world.viewmode == 1)
+        return;
+    // 2.
+    baseclass& weapons = *systems[weapiontype];
+    double p = weapons.psipercent();
+    // 3.
+    refire = 100;
+    // 4. At 100 percent a shot costs 5: twenty shots empty a full model-0 tank.
+    weapons.removepsi(static_cast<int>((p + 50) / 30));
+    // 5.
+    shipcatalogue.selectmodel(model);
+    world.projectiles->add(std::make_unique<projectileclass>(kind, p, movement->x, movement->y,
+                                                             movement->heading, shipcatalogue.muzzledistance,
+                                                             movement->vx, movement->vy, world.sound));
+    // 6.
+    world.sound.playfire(*this);
+}
+
+void shipclass::takehit(double bearing, double ox, double oy, double damage, double shieldcost) {
+    // 1.
+    baseclass& shields = *systems[shealdtype];
+    double s = shields.psi;
+    // 2. Stronger shields ripple brighter and shorter.
+    shielddisplay->addripple(s / 35, static_cast<int>(200 - s), bearing, ox, oy);
+    if (s > nosheald) {
+        // 3. Weak shields let through a share that falls to nothing at the full threshold.
+        if (s < fullsheald)
+            hulldamage(damage - damage * (s - nosheald) * 0.05, bearing);
+        world.sound.playhit(*this, s);
+        shields.removepsi(static_cast<int>(damage * shieldcost));
+    } else {
+        // 4.
+        hulldamage(damage, bearing);
+    }
+    // 5.
+    if (hullplates < 0.001) {
+        world.explosions.addexplosion(*movement, world.sound);
+        state = -1;
+        hullplates = 0;
+    }
+    // 6. A hit ends any surplus a repair bought beyond the maximum.
+    if (hullplates > maxhullplates) {
+        hullplates = maxhullplates;
+        for (double& section : hullsections)
+            section = maxhullplates;
+    }
+    for (double& section : hullsections)
+        if (section > maxhullplates)
+            section = maxhullplates;
+}
+
+void shipclass::hulldamage(double damage, double bearing) {
+    // 1. One time in four the blow lands on a system instead, five times as hard.
+    int chance = random(100);
+    if (chance < 25) {
+        int struck = random(5);
+        systems[struck]->adddamage(static_cast<int>(damage * 5));
+        return;
+    }
+    // 2. Near a diagonal two sections share the blow.
+    hullplates -= damage;
+    double r = (bearing - movement->heading) * std::numbers::pi / 180;
+    double along = std::cos(r);
+    double across = std::sin(r);
+    if (along > 0.7)
+        hullsections[frontsection] -= damage;
+    if (across > 0.7)
+        hullsections[leftsection] -= damage;
+    if (along < -0.7)
+        hullsections[rearsection] -= damage;
+    if (across < -0.7)
+        hullsections[rightsection] -= damage;
+    // 3.
+    if (local) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Hull: %0.0f", hullplates);
+        world.messages.addmessage(4000, text, 0);
+    }
+}
