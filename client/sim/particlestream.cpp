@@ -1,0 +1,96 @@
+#include "client/sim/particlestream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "client/sim/random.h"
+
+namespace {
+double radians(double degrees) {
+    return degrees * std::numbers::pi / 180;
+}
+} // namespace
+
+particlestreamclass::particlestreamclass(double exhaustoffset) : exhaustoffset(exhaustoffset) {
+    particles.reserve(maxparticles);
+}
+
+void particlestreamclass::updatestream(unsigned dt, double dx, double dy, double heading, double thrust) {
+    // 1.
+    for (particleclass& p : particles) {
+        p.movement.integrate(dt);
+        p.age += static_cast<int>(dt);
+    }
+    // 2.
+    std::erase_if(particles, [](const particleclass& p) { return p.life < p.age || p.dead; });
+    // 3.
+    double f = thrust * std::cos(radians(heading + 90));
+    double g = thrust * std::sin(radians(heading + 90));
+    // 4.
+    emitparticles(thrust, dx, dy, heading, f, g);
+}
+
+void particlestreamclass::emitparticles(double t, double dx, double dy, double h, double f, double g) {
+    // 1. An idle engine still burns a faint flame.
+    if (std::fabs(t) < 0.0001)
+        t = 0.002;
+    // 2. The particles of one step are spread along the trail by pre-ageing them 1, 18, 35, ... ms.
+    int k = 1;
+    while (particles.size() < maxparticles) {
+        if (t > 0) {
+            // 3.
+            int life = static_cast<int>(t + 50);
+            int extralife = static_cast<int>((t + 1) * 0.5);
+            double ox = (random(100) - 50) / 3000.0;
+            double oy = (random(100) - 50) / 3000.0;
+            createparticle(image, t / 600, life, extralife, ox, oy, h, -exhaustoffset, -lateraloffset,
+                           -0.1 * f, -0.1 * g, 2 * t, k);
+        } else {
+            // 4. Reverse thrust, t <= -0.0001.
+            int life = static_cast<int>(-3 * t);
+            int extralife = static_cast<int>(-3 * t);
+            double ox = (random(100) - 50) / 3000.0 + dx;
+            double oy = (random(100) - 50) / 3000.0 + dy;
+            createparticle(0, t / 150, life, extralife, ox, oy, h, exhaustoffset, lateraloffset, -f, -g,
+                           15 * t, k);
+        }
+        k = static_cast<int>(k + 17.5);
+    }
+}
+
+void particlestreamclass::createparticle(int image, double size, int life, int extralife, double ox,
+                                         double oy, double h, double along, double sideways, double vx,
+                                         double vy, double push, int preage) {
+    particleclass p;
+    // 1.
+    p.rotationoffset = random(360);
+    p.image = image;
+    p.size = size;
+    // 2.
+    double x = ox - std::sin(radians(h)) * along;
+    double y = oy + std::cos(radians(h)) * along;
+    if (std::fabs(sideways) > 0.00001) {
+        x += -std::sin(radians(h + 90)) * sideways;
+        y += std::cos(radians(h + 90)) * sideways;
+    }
+    // 3.
+    double velx = vx + std::sin(radians(h)) * push * 0.02;
+    double vely = vy - std::cos(radians(h)) * push * 0.02;
+    // 4.
+    p.movement.setall(x, y, h, velx, vely, 0, 0, 0, 20, 100, 100, 0);
+    // 5.
+    p.life = life + random(extralife);
+    p.age = preage;
+    p.movement.integrate(static_cast<unsigned>(preage));
+    // 6. Red turning yellow while it fades out.
+    if (image == 0) {
+        const float start[4] = {1, 0, 0, 1};
+        const float end[4] = {1, 1, 0, 0};
+        std::copy(start, start + 4, p.startcolour);
+        std::copy(end, end + 4, p.endcolour);
+        p.phaseoffset = 0;
+    }
+    p.dead = false;
+    particles.push_back(p);
+}

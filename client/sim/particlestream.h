@@ -1,0 +1,44 @@
+#pragma once
+// A ship's engine exhaust: up to ten short-lived particles trailing the ship (leading it when it
+// reverses). The stream refills to ten every step, so an idle ship still shows a faint flame.
+// Particle positions are relative to the ship; the renderer adds the ship's position.
+#include <cstdint>
+#include <vector>
+
+#include "client/sim/movement.h"
+
+struct particleclass {
+    movementclass movement; // position relative to its ship, heading, velocity
+    double size = 0;        // half-size of its square quad; negative for reverse-thrust particles
+    int image = 0;          // index in the particle texture set
+    int life = 0;           // ms it lives
+    int age = 0;            // ms it has lived
+    float startcolour[4] = {0, 0, 0, 0};
+    float endcolour[4] = {0, 0, 0, 0};
+    float phaseoffset = 0;             // added to age / life when the colour is blended
+    float colournow[4] = {0, 0, 0, 0}; // blended by the renderer
+    bool dead = false;                 // removes it at the next update
+    double rotationoffset = 0;         // degrees added to its heading when drawn, 0 to 359
+};
+
+class particlestreamclass {
+  public:
+    explicit particlestreamclass(double exhaustoffset);
+
+    // One simulation step: dt in ms (1 to 200); (dx, dy) the ship's position minus the camera
+    // position it was last drawn at; heading in degrees; thrust the ship's engine level, in percent
+    // of full output (negative when reversing).
+    void updatestream(unsigned dt, double dx, double dy, double heading, double thrust);
+
+    std::vector<particleclass> particles; // oldest first
+    uint16_t maxparticles = 10;
+    double exhaustoffset; // distance behind the ship's centre where the flame starts
+    double lateraloffset = 0;
+    uint16_t image = 0;   // particle image of forward thrust
+    bool additive = true; // particles blend additively
+
+  private:
+    void emitparticles(double thrust, double dx, double dy, double heading, double f, double g);
+    void createparticle(int image, double size, int life, int extralife, double ox, double oy, double heading,
+                        double along, double sideways, double vx, double vy, double push, int preage);
+};
