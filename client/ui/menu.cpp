@@ -1,0 +1,33 @@
+#include "client/ui/menu.h"
+
+#include "client/sim/calc.h"
+
+menuclass::menuclass(calcclass& world, const unsigned char* keydown) : selector(keydown), world(world) {}
+
+void menuclass::openmenu(int mode) {
+    // 1.
+    this->mode = mode;
+    world.inputmode = 1;
+    world.viewmode = 1;
+    // 2.
+    if (mode == 0 && !shop)
+        shop = std::make_unique<shopclass>(selector, world);
+}
+
+void menuclass::update(unsigned dt) {
+    if (!shop)
+        return;
+    shop->update(dt);
+    // Closing: the list only asks to leave while no page is open, so no page is left behind.
+    if (shop->exitrequested) {
+        mode = -1;
+        world.inputmode = 0;
+        world.viewmode = 0;
+        shop.reset();
+    }
+}
+
+void menuclass::presskey(int key) {
+    if (shop)
+        shop->presskey(key);
+}

@@ -1,0 +1,85 @@
+#include "client/ui/selector.h"
+
+interfaceclass::interfaceclass(const unsigned char* keydown) : keydown(keydown) {}
+
+void interfaceclass::setup(double hmax, double vmax, bool inverted, double msperunit, bool hstepped,
+                           bool vstepped) {
+    this->hmax = hmax;
+    this->vmax = vmax;
+    this->inverted = inverted;
+    this->msperunit = msperunit;
+    this->hstepped = hstepped;
+    this->vstepped = vstepped;
+    hvalue = 0;
+    vvalue = 0;
+    entered = false;
+    backpressed = false;
+}
+
+void interfaceclass::track(unsigned ms) {
+    // 1.
+    double d = ms / msperunit;
+    if (d > 1)
+        d = 1;
+    // 2. Down then Up, so holding both cancels out.
+    if (!entered && !vstepped) {
+        if (held(keydownarrow))
+            vvalue += d;
+        if (held(keyup))
+            vvalue -= d;
+    }
+    // 3.
+    if (!entered && !hstepped) {
+        if (held(keyright))
+            hvalue += d;
+        if (held(keyleft))
+            hvalue -= d;
+    }
+    // 4.
+    if (vvalue < 0)
+        vvalue = 0;
+    if (hvalue < 0)
+        hvalue = 0;
+    if (hvalue > hmax)
+        hvalue = hmax;
+    if (vvalue > vmax)
+        vvalue = vmax;
+}
+
+void interfaceclass::presskey(int key) {
+    // 1.
+    if (!entered) {
+        if (key == keybackspace)
+            backpressed = true;
+        if (key == keyreturn)
+            entered = true;
+    }
+    // 2.
+    if (vstepped) {
+        if (key == keydownarrow)
+            vvalue += 1;
+        if (key == keyup)
+            vvalue -= 1;
+    }
+    // 3.
+    if (hstepped) {
+        if (key == keyright)
+            vvalue += 1;
+        if (key == keyleft)
+            vvalue -= 1;
+    }
+}
+
+double interfaceclass::value() const {
+    return inverted ? vmax - vvalue : vvalue;
+}
+
+void interfaceclass::setvalue(double x) {
+    vvalue = inverted ? vmax - x : x;
+}
+
+bool interfaceclass::takeback() {
+    bool was = backpressed;
+    backpressed = false;
+    return was;
+}

@@ -1,0 +1,163 @@
+#include "client/ui/shop.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "client/sim/calc.h"
+#include "client/sim/ship.h"
+#include "client/sim/systems.h"
+#include "client/ui/selector.h"
+#include "client/ui/systemshop.h"
+
+namespace {
+constexpr double fuleprice = 20; // credits a unit, bought or sold
+constexpr double plateprice = 2.5;
+constexpr int messagems = 4000;
+
+// The slider's position for a level out of a maximum; an empty maximum reads as empty.
+double fraction(double level, double max) {
+    return max > 0 ? level / max : 0;
+}
+} // namespace
+
+void baseshopclass::presskey(int key) {
+    selector.presskey(key);
+    if (selector.takeback())
+        done = true;
+}
+
+void baseshopclass::update(unsigned ms) {
+    selector.track(ms);
+}
+
+void baseshopclass::setupslider() {
+    selector.setup(0, 1.0, true, 1000, false, false);
+}
+
+buyfuleshopclass::buyfuleshopclass(interfaceclass& selector, calcclass& world)
+    : baseshopclass(selector, world) {
+    setupslider();
+}
+
+void buyfuleshopclass::presskey(int key) {
+    baseshopclass::presskey(key);
+    if (!selector.entered)
+        return;
+    fuleclass& store = world.player->fule();
+    double& credits = world.credits;
+    // 1.-2. Buying more than the credits pay for buys what they pay for.
+    double amount = selector.value() * store.fulemax - store.fule;
+    if (amount * fuleprice > credits)
+        amount = credits / fuleprice;
+    // 3.-4.
+    store.addfule(amount);
+    credits -= amount * fuleprice;
+    // 5.
+    setupslider();
+    selector.setvalue(fraction(store.fule, store.fulemax));
+    // 6.
+    char text[96];
+    std::snprintf(text, sizeof text,
+                  amount > 0 ? "You Have Bought %0.1f Units of Fule " : "You Have Sold %0.1f Units of Fule ",
+                  amount);
+    world.messages.addmessage(messagems, text, 0);
+}
+
+repairhullshopclass::repairhullshopclass(interfaceclass& selector, calcclass& world)
+    : baseshopclass(selector, world) {
+    setupslider();
+}
+
+void repairhullshopclass::presskey(int key) {
+    baseshopclass::presskey(key);
+    if (!selector.entered)
+        return;
+    shipclass& ship = *world.player;
+    double& credits = world.credits;
+    // 1.-2.
+    double amount = selector.value() * ship.maxhullplates - ship.hullplates;
+    if (amount * plateprice > credits)
+        amount = credits / plateprice;
+    // 3.-4. Selling (a negative amount) pays the same price per plate.
+    ship.repairhull(amount);
+    credits -= amount * plateprice;
+    // 5.
+    setupslider();
+    selector.setvalue(fraction(ship.hullplates, ship.maxhullplates));
+    // 6.
+    char text[96];
+    std::snprintf(text, sizeof text,
+                  amount > 0 ? "You Have Bought %0.1f Armor Plates" : "You Have Sold %0.1f Armor Plates ",
+                  amount);
+    world.messages.addmessage(messagems, text, 0);
+}
+
+shopclass::shopclass(interfaceclass& selector, calcclass& world) : selector(selector), world(world) {
+    items = {{"Buy Fule", fuleentry}, {"Repair Hull", hullentry}, {"Fule Pumps", 3},
+             {"Engines", 4},          {"Generators", 5},          {"Shealds", 6},
+             {"Weapions", 7},         {"Exit", exitentry}};
+    setuplist();
+}
+
+void shopclass::setuplist() {
+    selector.setup(0, items.size() - 0.5, false, 200, true, true);
+}
+
+void shopclass::update(unsigned ms) {
+    // 1.
+    if (!pageopen) {
+        selector.track(ms);
+        if (selector.entered) {
+            if (highlightedid == exitentry)
+                exitrequested = true;
+            else
+                openpage(highlightedid);
+        }
+        if (selector.takeback())
+            exitrequested = true;
+    }
+    // 2.
+    for (auto& page : pages) {
+        if (!page)
+            continue;
+        page->update(ms);
+        if (page->done) {
+            pageopen = false;
+            openentry = -1;
+            page.reset();
+            setuplist();
+        }
+    }
+}
+
+// The page constructors set the selector up for themselves, which clears entered.
+void shopclass::openpage(int id) {
+    if (id == fuleentry)
+        pages[fuleslot] = std::make_unique<buyfuleshopclass>(selector, world);
+    else if (id == hullentry)
+        pages[hullslot] = std::make_unique<repairhullshopclass>(selector, world);
+    else if (id >= firstsystementry && id <= lastsystementry)
+        pages[systemslot] = std::make_unique<systembaseshopclass>(selector, world, id - firstsystementry);
+    else
+        return;
+    pageopen = true;
+    openentry = id;
+}
+
+void shopclass::presskey(int key) {
+    if (!pageopen) {
+        bool wasentered = selector.entered;
+        selector.presskey(key);
+        // The row under the highlight is the one the list shows: the selector's row as the last
+        // step's track left it, since Return comes before the arrows in a poll.
+        if (selector.entered && !wasentered) {
+            double row = std::trunc(selector.value());
+            int last = static_cast<int>(items.size()) - 1;
+            int k = row < 0 ? 0 : row > last ? last : static_cast<int>(row);
+            highlightedid = items[k].id;
+        }
+    }
+    for (auto& page : pages)
+        if (page)
+            page->presskey(key);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The dock menu opened by landing: a list of eight entries driven by the selector, and the page
+// the chosen entry opens. The fuel and hull pages trade along a slider; the system pages
+// (systemshop.h) trade fitted parts. All trades draw on the world's credits.
+#include <array>
+#include <memory>
+#include <vector>
+
+class calcclass;
+class interfaceclass;
+
+// A page of the dock menu. A page asks to be closed by setting done; the menu deletes it in its
+// next update.
+class baseshopclass {
+  public:
+    // The selector, the world and the player's ship in it outlive every page.
+    baseshopclass(interfaceclass& selector, calcclass& world) : selector(selector), world(world) {}
+    virtual ~baseshopclass() = default;
+    // The selector takes the key; Backspace sets done.
+    virtual void presskey(int key);
+    // Once a step with the step length.
+    virtual void update(unsigned ms);
+
+    bool done = false;
+
+  protected:
+    // The slider set-up of the fuel and hull pages: 0 to 1, Up raises it, a unit a second.
+    void setupslider();
+
+    interfaceclass& selector;
+    calcclass& world;
+};
+
+// Buys or sells fuel at 20 credits a unit: Return trades the store to the slider's level.
+class buyfuleshopclass final : public baseshopclass {
+  public:
+    buyfuleshopclass(interfaceclass& selector, calcclass& world);
+    void presskey(int key) override;
+};
+
+// Buys or sells hull plates at 2.5 credits each: Return trades the hull to the slider's level.
+class repairhullshopclass final : public baseshopclass {
+  public:
+    repairhullshopclass(interfaceclass& selector, calcclass& world);
+    void presskey(int key) override;
+};
+
+// One entry of the menu list; id says which page Return opens (3 to 7: the system page of type
+// id − 3; 10: leave the menu).
+struct menuentryclass {
+    const char* text;
+    int id;
+};
+
+class shopclass {
+  public:
+    static constexpr int fuleentry = 0, hullentry = 1, firstsystementry = 3, lastsystementry = 7,
+                         exitentry = 10;
+    static constexpr int fuleslot = 0, hullslot = 1, systemslot = 3;
+
+    // Sets the selector up for the entry list, the first row highlighted.
+    shopclass(interfaceclass& selector, calcclass& world);
+
+    // Opens the page of the entry chosen with Return, or asks to leave; then steps the pages and
+    // deletes the ones that are done.
+    void update(unsigned ms);
+    // The list takes the key while no page is open; every page takes it.
+    void presskey(int key);
+
+    std::array<std::unique_ptr<baseshopclass>, 8> pages; // slots 0 fuel, 1 hull, 3 system page
+    std::vector<menuentryclass> items;                   // in display order
+    int highlightedid = fuleentry; // the entry under the highlight when Return was pressed
+    int openentry = -1;            // id of the entry whose page is open, -1 for none
+    bool pageopen = false;
+    bool exitrequested = false; // the menu closes at the end of this step
+
+  private:
+    void setuplist();
+    void openpage(int id);
+
+    interfaceclass& selector;
+    calcclass& world;
+};

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "client/shell/charmap.h"
+#include "tests/ui/uiworld.h"
+
+namespace {
+
+constexpr int keytab = 0x09, keyback = 0x08, keyenter = 0x0D, keyshift = 0x10;
+
+struct consolefixture : ::testing::Test {
+    uiworld w;
+
+    // Types each character with the key (and Shift) that gives it.
+    void type(const std::string& text) {
+        for (char c : text) {
+            bool found = false;
+            for (int key = 0; key < 256 && !found; ++key)
+                for (bool shift : {false, true})
+                    if (!found && typedcharacter(key, shift) == c) {
+                        w.keydown[keyshift] = shift;
+                        w.console.presskey(key);
+                        found = true;
+                    }
+            ASSERT_TRUE(found) << "no key types '" << c << "'";
+        }
+        w.keydown[keyshift] = 0;
+    }
+    void enterline(const std::string& text) {
+        w.console.presskey(keytab);
+        type(text);
+        w.console.presskey(keyenter);
+    }
+};
+
+TEST_F(consolefixture, commandlinesshowtheirresultmessageandonlyagoodonerepaints) {
+    struct {
+        const char* line;
+        const char* message;     // "" for none
+        double red, green, blue; // the colour after the line; 0.5 grey when unchanged
+    } cases[] = {
+        {"!repaint 1 0 0", "", 1, 0, 0},
+        {"!repaint 0.25 .5 1.", "", 0.25, 0.5, 1},
+        {"!repaint 1  0.5", "", 1, 0, 0.5}, // the empty word between two spaces is a 0
+        {"!repaint 0 0 1 extra words", "", 0, 0, 1},
+        {"!repaint 1 0", "Missing Value", 0.5, 0.5, 0.5},
+        {"!repaint 1 0 ", "Missing Value", 0.5, 0.5, 0.5},
+        {"!repaint", "Missing Value", 0.5, 0.5, 0.5},
+        {"!repaint 1 0 x", "Invalid Value", 0.5, 0.5, 0.5},
+        {"!repaint 1 0 -1", "Invalid Value", 0.5, 0.5, 0.5},
+        {"!repaint 1 0 1.5", "Value Out Of Range", 0.5, 0.5, 0.5},
+        {"!repaint 2 x 0", "Value Out Of Range", 0.5, 0.5, 0.5}, // the values are checked in order
+        {"!Repaint 1 0 0", "Invalid Command", 0.5, 0.5, 0.5},
+        {"! repaint 1 0 0", "Invalid Command", 0.5, 0.5, 0.5},
+        {"!", "Invalid Command", 0.5, 0.5, 0.5},
+        {"!paint 1 0 0", "Invalid Command", 0.5, 0.5, 0.5},
+    };
+    for (const auto& c : cases) {
+        w.player().setcolour(0.5, 0.5, 0.5);
+        std::size_t before = w.messages.list().size();
+        enterline(c.line);
+        if (*c.message) {
+            EXPECT_EQ(w.newest(), c.message) << c.line;
+            EXPECT_EQ(w.messages.list().front()->duration, 4000);
+        } else {
+            EXPECT_EQ(w.messages.list().size(), before) << c.line;
+        }
+        EXPECT_DOUBLE_EQ(w.player().colour[0], c.red) << c.line;
+        EXPECT_DOUBLE_EQ(w.player().colour[1], c.green) << c.line;
+        EXPECT_DOUBLE_EQ(w.player().colour[2], c.blue) << c.line;
+        EXPECT_EQ(w.world.inputmode, 0) << c.line;
+        EXPECT_EQ(w.console.linelength, 0u);
+        EXPECT_TRUE(w.link.sent.empty()) << "a command is never sent: " << c.line;
+    }
+}
+
+// A word may be as long as the whole line; each is read whole, never cut at a fixed size.
+TEST_F(consolefixture, wordsaslongasthelinearereadwhole) {
+    EXPECT_EQ(w.console.runcommand(std::string(2000, 'r')), commandinvalid);
+    std::string tiny = "0." + std::string(1500, '0') + "1";
+    EXPECT_EQ(w.console.runcommand("repaint " + tiny + " " + tiny + " 1"), commanddone);
+    EXPECT_DOUBLE_EQ(w.player().colour[0], 0.0);
+    std::string huge = "1" + std::string(400, '0'); // beyond a double: above 1 all the same
+    EXPECT_EQ(w.console.runcommand("repaint 1 " + huge + " 0"), commandoutofrange);
+    EXPECT_EQ(w.console.runcommand("repaint 1 0 " + std::string(1000, '.')), commanddone);
+}
+
+TEST_F(consolefixture, otherlinesgotothelinkandtheemptylinesendsnotext) {
+    enterline("Hello all");
+    enterline("");
+    ASSERT_EQ(w.link.sent.size(), 2u);
+    EXPECT_EQ(w.link.sent[0], "Hello all");
+    EXPECT_EQ(w.link.sent[1], "");
+    EXPECT_EQ(w.world.inputmode, 0);
+}
+
+TEST_F(consolefixture, tabopensandclosesdiscardingthelineandisdeafinthedockmenu) {
+    w.console.presskey(keytab);
+    EXPECT_EQ(w.world.inputmode, 2);
+    type("abc");
+    w.console.presskey(keytab);
+    EXPECT_EQ(w.world.inputmode, 0);
+    EXPECT_EQ(w.console.linelength, 0u);
+    // Closed, the console takes no typing.
+    type("x");
+    EXPECT_EQ(w.console.linelength, 0u);
+    w.world.inputmode = 1;
+    w.console.presskey(keytab);
+    EXPECT_EQ(w.world.inputmode, 1);
+}
+
+TEST_F(consolefixture, backspaceshortensthelineanddoesnothingwhenempty) {
+    w.console.presskey(keytab);
+    type("ab");
+    w.console.presskey(keyback);
+    EXPECT_EQ(w.console.line(), "a");
+    w.console.presskey(keyback);
+    w.console.presskey(keyback);
+    EXPECT_EQ(w.console.line(), "");
+    EXPECT_EQ(w.world.inputmode, 2);
+    type("Q!~");
+    EXPECT_EQ(w.console.line(), "Q!~");
+    // Keys that type nothing are ignored (semicolon, brackets, F1).
+    for (int key : {0xBA, 0xDB, 0x70})
+        w.console.presskey(key);
+    EXPECT_EQ(w.console.line(), "Q!~");
+}
+
+TEST_F(consolefixture, thelineiscappedat260andechoedwhole) {
+    w.console.presskey(keytab);
+    type(std::string(300, 'a'));
+    EXPECT_EQ(w.console.linelength, consoleclass::maxline);
+    w.console.drawline();
+    std::string echo = "[:>" + std::string(260, 'a');
+    EXPECT_EQ(w.newest(), echo);
+    EXPECT_EQ(w.messages.list().front()->duration, 1);
+    w.console.presskey(keyenter);
+    ASSERT_EQ(w.link.sent.size(), 1u);
+    EXPECT_EQ(w.link.sent[0], std::string(260, 'a'));
+}
+
+TEST_F(consolefixture, theechoisshownoncepersteponlywhileopen) {
+    w.console.drawline();
+    EXPECT_TRUE(w.messages.list().empty());
+    w.console.presskey(keytab);
+    type("hi");
+    w.console.drawline();
+    EXPECT_EQ(w.newest(), "[:>hi");
+    w.world.update(16);
+    EXPECT_TRUE(w.messages.list().empty());
+}
+
+} // namespace

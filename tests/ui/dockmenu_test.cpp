@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include "client/sim/catalogue.h"
+#include "client/ui/systemshop.h"
+#include "tests/ui/uiworld.h"
+
+namespace {
+
+struct dockmenufixture : ::testing::Test {
+    uiworld w;
+
+    void SetUp() override { w.menu.openmenu(0); }
+    shopclass& shop() { return *w.menu.shop; }
+    // Moves the highlight down to row and opens its page.
+    void openrow(int row) {
+        for (int i = 0; i < row; ++i)
+            w.press(keydownarrow);
+        w.press(keyreturn);
+    }
+    double& credits() { return w.world.credits; }
+};
+
+TEST_F(dockmenufixture, openingtakesthekeysandthedockedviewandbackspaceonthelistcloses) {
+    EXPECT_EQ(w.menu.mode, 0);
+    EXPECT_EQ(w.world.inputmode, 1);
+    EXPECT_EQ(w.world.viewmode, 1);
+    ASSERT_NE(w.menu.shop, nullptr);
+    ASSERT_EQ(shop().items.size(), 8u);
+    EXPECT_STREQ(shop().items[7].text, "Exit");
+    w.press(keybackspace);
+    EXPECT_EQ(w.menu.shop, nullptr);
+    EXPECT_EQ(w.menu.mode, -1);
+    EXPECT_EQ(w.world.inputmode, 0);
+    EXPECT_EQ(w.world.viewmode, 0);
+}
+
+TEST_F(dockmenufixture, eightdownsstoponexitandreturnthereleavesthemenu) {
+    for (int i = 0; i < 8; ++i)
+        w.press(keydownarrow);
+    EXPECT_EQ(static_cast<int>(w.menu.selector.value()), 7);
+    w.press(keyreturn);
+    EXPECT_EQ(w.menu.shop, nullptr);
+    EXPECT_EQ(w.world.inputmode, 0);
+}
+
+TEST_F(dockmenufixture, eachentryopensitspageinitsslotandbackspacereturnstothefirstrow) {
+    struct {
+        int row, slot, entry;
+    } cases[] = {{0, 0, 0}, {1, 1, 1}, {2, 3, 3}, {3, 3, 4}, {4, 3, 5}, {5, 3, 6}, {6, 3, 7}};
+    for (auto c : cases) {
+        openrow(c.row);
+        ASSERT_TRUE(shop().pageopen) << "row " << c.row;
+        EXPECT_NE(shop().pages[c.slot], nullptr) << "row " << c.row;
+        EXPECT_EQ(shop().openentry, c.entry);
+        if (auto* page = dynamic_cast<systembaseshopclass*>(shop().pages[c.slot].get())) {
+            EXPECT_EQ(page->systemtype, c.entry - 3);
+        }
+        w.press(keybackspace);
+        EXPECT_FALSE(shop().pageopen);
+        EXPECT_EQ(shop().pages[c.slot], nullptr);
+        EXPECT_DOUBLE_EQ(w.menu.selector.value(), 0.0);
+    }
+}
+
+// The entry opened is the row under the highlight when Return was pressed, not one an arrow of
+// the same poll moved to.
+TEST_F(dockmenufixture, anarrowafterreturninthesamestepdoesnotchangetheentry) {
+    w.keys({keyreturn, keydownarrow, keydownarrow});
+    w.step();
+    EXPECT_NE(shop().pages[shopclass::fuleslot], nullptr);
+    EXPECT_EQ(shop().openentry, shopclass::fuleentry);
+}
+
+// The trades with the figures of the price list: a plate 2.5 credits, a fuel unit 20.
+TEST_F(dockmenufixture, slidertradesbuytothelevelthecreditspayforandsellback) {
+    struct {
+        const char* name;
+        int row;
+        double level, max, credits;
+        double slider; // the level Return trades to, as a fraction of the maximum
+        double newlevel, newcredits;
+        const char* message;
+    } cases[] = {
+        {"hull 20 of 100, all the credits pay for", 1, 20, 100, 100, 1.0, 60, 0,
+         "You Have Bought 40.0 Armor Plates"},
+        {"hull filled", 1, 20, 100, 1000, 1.0, 100, 800, "You Have Bought 80.0 Armor Plates"},
+        {"three plates sold", 1, 100, 100, 0, 0.97, 97, 7.5, "You Have Sold -3.0 Armor Plates "},
+        {"hull at the slider", 1, 100, 100, 100, 1.0, 100, 100, "You Have Sold 0.0 Armor Plates "},
+        {"fuel 3 of 13, all the credits pay for", 0, 3, 13, 100, 1.0, 8, 0,
+         "You Have Bought 5.0 Units of Fule "},
+        {"fuel filled", 0, 3, 13, 1000, 1.0, 13, 800, "You Have Bought 10.0 Units of Fule "},
+        {"fuel sold to empty", 0, 13, 13, 0, 0.0, 0, 260, "You Have Sold -13.0 Units of Fule "},
+    };
+    for (const auto& c : cases) {
+        uiworld fresh;
+        fresh.menu.openmenu(0);
+        shipclass& ship = fresh.player();
+        for (int i = 0; i < c.row; ++i)
+            fresh.press(keydownarrow);
+        fresh.press(keyreturn);
+        // Set the levels after the opening step, so the step's fuel burn does not blur them.
+        if (c.row == 1) {
+            ship.hullplates = c.level;
+            ship.maxhullplates = c.max;
+        } else {
+            ship.fule().fule = c.level;
+        }
+        fresh.world.credits = c.credits;
+        fresh.menu.selector.setvalue(c.slider);
+        fresh.keys({keyreturn});
+        double level = c.row == 1 ? ship.hullplates : ship.fule().fule;
+        EXPECT_NEAR(level, c.newlevel, 1e-9) << c.name;
+        EXPECT_NEAR(fresh.world.credits, c.newcredits, 1e-9) << c.name;
+        EXPECT_EQ(fresh.newest(), c.message) << c.name;
+        EXPECT_EQ(fresh.messages.list().front()->duration, 4000);
+        // The slider starts again at the new level and the page stays open.
+        EXPECT_NEAR(fresh.menu.selector.value(), c.newlevel / c.max, 1e-9) << c.name;
+        EXPECT_FALSE(fresh.menu.selector.entered);
+        fresh.step();
+        EXPECT_TRUE(fresh.menu.shop->pageopen) << c.name;
+    }
+}
+
+TEST_F(dockmenufixture, hullplatesgotoeverysectionandasecondofdownemptiestheslider) {
+    openrow(1);
+    w.player().hullplates = 50;
+    for (double& s : w.player().hullsections)
+        s = 50;
+    credits() = 1000;
+    w.keys({keyreturn});
+    for (double s : w.player().hullsections)
+        EXPECT_DOUBLE_EQ(s, 100);
+    w.keydown[keydownarrow] = 1;
+    for (int i = 0; i < 5; ++i)
+        w.step(200);
+    EXPECT_DOUBLE_EQ(w.menu.selector.value(), 0.0);
+    w.keydown[keydownarrow] = 0;
+    w.keys({keyreturn});
+    EXPECT_DOUBLE_EQ(w.player().hullplates, 0);
+    EXPECT_DOUBLE_EQ(credits(), 1000 - 125 + 250);
+}
+
+// A system page: Return on the upper row opens the tank models, Down then Return on the lower
+// row the system models.
+struct systempagefixture : dockmenufixture {
+    void openmodels(int systemtype, bool tank) {
+        openrow(2 + systemtype);
+        if (!tank)
+            w.press(keydownarrow);
+        w.press(keyreturn);
+    }
+    systembaseshopclass& page() {
+        return static_cast<systembaseshopclass&>(*shop().pages[shopclass::systemslot]);
+    }
+};
+
+TEST_F(systempagefixture, tanktradesinforhalfitspriceandbuysbackforthedifference) {
+    credits() = 200;
+    baseclass& pumps = *w.player().systems[fuletype];
+    openmodels(fuletype, true);
+    ASSERT_NE(page().modelpage, nullptr);
+    EXPECT_TRUE(page().modelpage->tankpart);
+    EXPECT_DOUBLE_EQ(page().modelpage->tradein, 75);
+    w.press(keydownarrow);
+    w.press(keyreturn);
+    EXPECT_DOUBLE_EQ(credits(), 25); // 250 - 75
+    EXPECT_EQ(pumps.tankmodel, 1);
+    EXPECT_DOUBLE_EQ(pumps.psimax, 300);
+    EXPECT_EQ(w.newest(), "You Have Bought a TFT: C2");
+    // The list closed in that step; the part choice is back on the upper row.
+    EXPECT_EQ(page().modelpage, nullptr);
+    EXPECT_DOUBLE_EQ(w.menu.selector.value(), 1.0);
+    w.press(keyreturn);
+    EXPECT_DOUBLE_EQ(page().modelpage->tradein, 125);
+    w.press(keyreturn);
+    EXPECT_DOUBLE_EQ(credits(), 0); // 150 - 125
+    EXPECT_EQ(pumps.tankmodel, 0);
+    EXPECT_EQ(w.newest(), "You Have Bought a TFT: C1");
+}
+
+TEST_F(systempagefixture, systempartrefitsthesystematonce) {
+    credits() = 1000;
+    baseclass& weapons = *w.player().systems[weapiontype];
+    openmodels(weapiontype, false);
+    EXPECT_FALSE(page().modelpage->tankpart);
+    EXPECT_DOUBLE_EQ(page().modelpage->tradein, 100);
+    w.press(keydownarrow);
+    w.press(keyreturn);
+    EXPECT_EQ(weapons.systemmodel, 1);
+    EXPECT_DOUBLE_EQ(weapons.trottlemax, 200);
+    EXPECT_DOUBLE_EQ(credits(), 1000 - (200 - 100));
+    EXPECT_EQ(w.newest(), "You Have Bought a TSS: C2");
+}
+
+TEST_F(systempagefixture, apricebelowthetradeinpaysthedifferenceout) {
+    credits() = 275;
+    baseclass& generators = *w.player().systems[powertype];
+    openmodels(powertype, true);
+    w.press(keydownarrow);
+    w.press(keyreturn); // 350 - 75
+    EXPECT_DOUBLE_EQ(credits(), 0);
+    EXPECT_EQ(generators.tankmodel, 1);
+    w.press(keyreturn);
+    w.press(keyreturn); // model 0: 150 - 175
+    EXPECT_DOUBLE_EQ(credits(), 25);
+    EXPECT_EQ(generators.tankmodel, 0);
+}
+
+TEST_F(systempagefixture, refusalskeepthelistopenandcashistestedfirst) {
+    struct {
+        const char* name;
+        double credits;
+        int model;
+        const char* message;
+    } cases[] = {
+        {"fitted model, credits cover the difference", 100, 0, "You Allready Own this"},
+        {"fitted model, no credits", 0, 0, "Not enufe cash"},
+        {"dearer model, too few credits", 174, 1, "Not enufe cash"},
+    };
+    for (const auto& c : cases) {
+        uiworld fresh;
+        fresh.menu.openmenu(0);
+        for (int i = 0; i < 2; ++i)
+            fresh.press(keydownarrow);
+        fresh.press(keyreturn);
+        fresh.press(keyreturn);
+        for (int i = 0; i < c.model; ++i)
+            fresh.press(keydownarrow);
+        fresh.world.credits = c.credits;
+        fresh.press(keyreturn);
+        EXPECT_EQ(fresh.newest(), c.message) << c.name;
+        EXPECT_DOUBLE_EQ(fresh.world.credits, c.credits) << c.name;
+        EXPECT_EQ(fresh.player().systems[fuletype]->tankmodel, 0) << c.name;
+        auto& sys = static_cast<systembaseshopclass&>(*fresh.menu.shop->pages[shopclass::systemslot]);
+        ASSERT_NE(sys.modelpage, nullptr) << c.name;
+        EXPECT_EQ(sys.modelpage->shownmodel(), c.model);
+        EXPECT_FALSE(fresh.menu.selector.entered) << "Return may be pressed again";
+    }
+}
+
+// After a purchase the selector holds Return until the next step: keys in the same poll must not
+// buy again, past the last model or twice.
+TEST_F(systempagefixture, keysafterapurchaseinthesamestepbuynothingmore) {
+    credits() = 1000;
+    baseclass& shields = *w.player().systems[shealdtype];
+    openmodels(shealdtype, true);
+    w.press(keydownarrow);
+    w.keys({keyreturn, keydownarrow, keyreturn, keyup, keyup, keyright});
+    EXPECT_EQ(shields.tankmodel, 1);
+    EXPECT_DOUBLE_EQ(credits(), 1000 - (350 - 75));
+    int bought = 0;
+    for (const auto& text : w.texts())
+        bought += text.rfind("You Have Bought", 0) == 0;
+    EXPECT_EQ(bought, 1);
+    w.step();
+    EXPECT_EQ(page().modelpage, nullptr);
+}
+
+TEST_F(systempagefixture, themodelshownstayswithinthecatalogue) {
+    openmodels(powertype, false);
+    systemshopclass& list = *page().modelpage;
+    w.keys({keydownarrow, keydownarrow, keydownarrow});
+    EXPECT_EQ(list.shownmodel(), systemcatalogue[powertype]->modelcount() - 1);
+    w.keys({keyup, keyup, keyup, keyup, keyup, keyup});
+    EXPECT_EQ(list.shownmodel(), 0);
+}
+
+} // namespace
