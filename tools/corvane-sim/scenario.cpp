@@ -1,0 +1,205 @@
+#include "tools/corvane-sim/scenario.h"
+
+#include <fstream>
+#include <iostream>
+#include <optional>
+
+namespace {
+
+bool isblank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+bool isdigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+int hexdigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A whole number in decimal, or in hex after 0x where allowed, no greater than limit; none for
+// anything else.
+std::optional<unsigned> parsenumber(std::string_view word, unsigned limit, bool allowhex) {
+    bool hex = allowhex && word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
+    if (hex)
+        word.remove_prefix(2);
+    if (word.empty())
+        return std::nullopt;
+    unsigned value = 0;
+    for (char c : word) {
+        int digit = hex ? hexdigit(c) : (isdigit(c) ? c - '0' : -1);
+        if (digit < 0)
+            return std::nullopt;
+        value = value * (hex ? 16 : 10) + static_cast<unsigned>(digit);
+        if (value > limit)
+            return std::nullopt;
+    }
+    return value;
+}
+
+std::string quoted(std::string_view word) {
+    constexpr std::size_t shown = 40;
+    std::string text = "\"";
+    for (char c : word.substr(0, shown))
+        text += (c >= 0x20 && c < 0x7F) ? c : '?';
+    if (word.size() > shown)
+        text += "...";
+    return text + "\"";
+}
+
+constexpr const char* helptext =
+    R"(Usage: corvane-sim [--summary] [FILE]
+
+Plays Corvane without a screen, running the game's own simulation: the keyboard
+poll, the held-key controls and the world step, with the sound silent and no
+server. The scenario is read from FILE, or from standard input when FILE is
+missing or "-".
+
+Each line is one simulation step:
+    MS [KEY ...]
+MS is the step length in whole milliseconds, 1 to 200. Each KEY is a virtual-key
+code held during that step, in decimal or 0x hex (0 to 254): for instance 0x28
+Down (more thrust), 0x26 Up, 0x25 Left, 0x27 Right, 87 'W' (fire), 69 'E' (spawn
+a ship), 76 'L' (land), 9 Tab (console), 13 Return. A key held on consecutive
+lines stays held; a new press needs a line without it in between. Blank lines
+and lines starting with # are skipped.
+
+After every step one JSON object is written on one line (JSON Lines): step, ms,
+credits, inputmode, viewmode, cameraz, player, ships, projectiles, target,
+messages (newest first), docked (the id of the ship docked to, or null),
+dockmenu and console. Every number reads back as the same double; an infinite
+or undefined value is written as null.
+
+Options:
+    --summary   write only the state after the last step
+    --help      show this text
+
+Exit codes: 0 done; 1 FILE cannot be read; 2 a malformed line (the message
+names its line number) or a bad command line.
+
+Example, 1 s of full thrust from rest, then 10 s of coasting, last state only:
+    (for i in 1 2 3 4 5; do echo "200 0x28"; done; for i in $(seq 50); do echo 200; done) |
+        corvane-sim --summary
+)";
+
+} // namespace
+
+scenarioline parsescenarioline(std::string_view line, scenariostep& step, std::string& error) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && isblank(line[at]))
+            ++at;
+        std::size_t start = at;
+        while (at < line.size() && !isblank(line[at]))
+            ++at;
+        if (at > start)
+            words.push_back(line.substr(start, at - start));
+    }
+    if (words.empty() || words[0][0] == '#')
+        return scenarioline::skipped;
+
+    std::optional<unsigned> ms = parsenumber(words[0], 200, false);
+    if (!ms || *ms == 0) {
+        error =
+            "the step length " + quoted(words[0]) + " is not a whole number of milliseconds from 1 to 200";
+        return scenarioline::malformed;
+    }
+    step.ms = *ms;
+    step.keys.clear();
+    for (std::size_t k = 1; k < words.size(); ++k) {
+        std::optional<unsigned> key = parsenumber(words[k], 254, true);
+        if (!key) {
+            error = "the key " + quoted(words[k]) +
+                    " is not a virtual-key code from 0 to 254 (decimal or 0x hex)";
+            return scenarioline::malformed;
+        }
+        step.keys.push_back(static_cast<int>(*key));
+    }
+    return scenarioline::step;
+}
+
+scenarioworldclass::scenarioworldclass()
+    : input(keyboard, world), menu(world, input.keydown), world(sound, messages, menu),
+      console(world, input.keydown, link), menukeys(menu), consolekeys(console), simulation(input, world) {
+    input.dockmenu = &menukeys;
+    input.console = &consolekeys;
+}
+
+void scenarioworldclass::step(const scenariostep& s) {
+    keyboard.releaseall();
+    for (int key : s.keys)
+        keyboard.press(key);
+    simulation.simulationstep(s.ms);
+    stepcount += 1;
+}
+
+int runscenario(std::istream& in, std::ostream& out, std::ostream& err, bool summary) {
+    scenarioworldclass game;
+    std::string line;
+    std::string last;
+    std::string error;
+    scenariostep step;
+    unsigned linenumber = 0;
+    while (std::getline(in, line)) {
+        ++linenumber;
+        switch (parsescenarioline(line, step, error)) {
+        case scenarioline::skipped:
+            continue;
+        case scenarioline::malformed:
+            if (summary && !last.empty())
+                out << last << '\n';
+            out.flush();
+            err << "corvane-sim: line " << linenumber << ": " << error << '\n';
+            return 2;
+        case scenarioline::step:
+            break;
+        }
+        game.step(step);
+        last = worldstatejson(game, game.stepcount, step.ms);
+        if (!summary)
+            out << last << '\n';
+    }
+    if (summary && !last.empty())
+        out << last << '\n';
+    out.flush();
+    return 0;
+}
+
+int corvanesim(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err) {
+    bool summary = false;
+    const char* file = nullptr;
+    for (int k = 1; k < argc; ++k) {
+        std::string_view arg = argv[k];
+        if (arg == "--help" || arg == "-h") {
+            out << helptext;
+            return 0;
+        }
+        if (arg == "--summary") {
+            summary = true;
+        } else if (arg != "-" && arg.starts_with("-")) {
+            err << "corvane-sim: unknown option " << quoted(arg) << "; see corvane-sim --help\n";
+            return 2;
+        } else if (file) {
+            err << "corvane-sim: more than one scenario file given; see corvane-sim --help\n";
+            return 2;
+        } else {
+            file = argv[k];
+        }
+    }
+    if (!file || std::string_view(file) == "-")
+        return runscenario(in, out, err, summary);
+    std::ifstream stream(file);
+    if (!stream) {
+        err << "corvane-sim: cannot read " << file << '\n';
+        return 1;
+    }
+    return runscenario(stream, out, err, summary);
+}
