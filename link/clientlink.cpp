@@ -1,0 +1,64 @@
+#include "link/clientlink.h"
+
+#include <algorithm>
+#include <cstdio>
+
+clientlinkclass::clientlinkclass(linkport& port, const linkmessages& messages, packetdisplay& display)
+    : port(port), messages(messages), display(display) {}
+
+void clientlinkclass::announce(windowhandle window) {
+    port.broadcast(messages.clientmessage, 0, window);
+}
+
+bool clientlinkclass::handlemessage(uint32_t message, uint32_t wparam, uint32_t lparam) {
+    if (message == 0)
+        return false;
+    if (message == messages.servermessage) {
+        if (wparam == 0) {
+            serverwindow = lparam;
+            waitingforserver = false;
+        } else if (wparam == 1) {
+            clientid = static_cast<uint16_t>(lparam);
+            waitingforid = false;
+        } else if (wparam == freenotice) {
+            transport.freeblock(lparam);
+        }
+        return true;
+    }
+    if (message == messages.serverpacket) {
+        receiveblock(wparam, lparam);
+        return true;
+    }
+    return false;
+}
+
+bool clientlinkclass::sendtoserver(const packet& p) {
+    if (serverwindow == 0)
+        return false;
+    if (p.length < 0 || p.length > maxclientpacket) {
+        std::fprintf(stderr, "link: a packet of %d bytes would not fit a block; not sent\n", p.length);
+        return false;
+    }
+    // 1. to 6. Numbers from clientid × 65535 on, so each id keeps to its own range but for one.
+    const uint8_t id[2] = {static_cast<uint8_t>(clientid & 0xFF), static_cast<uint8_t>(clientid >> 8)};
+    const auto n = transport.createblock(p, static_cast<uint32_t>(clientid) * 65535u, id, 2);
+    if (!n)
+        return false;
+    // 7.
+    const uint32_t length = static_cast<uint32_t>(std::clamp(p.length, 0, packetcapacity)) + 2;
+    if (!port.post(serverwindow, messages.clientpacket, *n, length)) {
+        transport.freeblock(*n);
+        return false;
+    }
+    return true;
+}
+
+void clientlinkclass::receiveblock(uint32_t n, uint32_t length) {
+    // 1. to 5.
+    const auto p = transport.copyblock(n, length);
+    if (!p)
+        return;
+    // 6. The notice first, so the server can release the block while the box is open.
+    port.post(serverwindow, messages.clientmessage, freenotice, n);
+    showserverpacket(*p, display);
+}

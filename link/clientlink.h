@@ -1,0 +1,42 @@
+#pragma once
+// The client's side of the link: the log-on handshake, the senders and what the client does with
+// the messages the server posts. The client's window procedure hands every message here.
+#include <cstdint>
+#include <string_view>
+
+#include "link/linkport.h"
+#include "link/packetcatalogue.h"
+#include "link/packetprocess.h"
+
+class clientlinkclass {
+  public:
+    // display shows the server's packets; messages are the ids registered on this display.
+    clientlinkclass(linkport& port, const linkmessages& messages, packetdisplay& display);
+
+    // Broadcasts the announcement of window, once; the replies arrive through handlemessage.
+    void announce(windowhandle window);
+    // True when the message was one of the link's (handled or deliberately ignored).
+    bool handlemessage(uint32_t message, uint32_t wparam, uint32_t lparam);
+
+    // Prefixes the id, hands the packet over in a block and tells the server. Refused (false) while
+    // the server's window is not known, as no one would free the block; a server that has gone
+    // gets no block either.
+    bool sendtoserver(const packet& p);
+    // The F11 text, or a console line.
+    bool sendtext(std::string_view text) { return sendtoserver(maketextpacket(text)); }
+
+    bool loggedon() const { return !waitingforserver && !waitingforid; }
+
+    windowhandle serverwindow = 0;
+    uint16_t clientid = 0;
+    bool waitingforserver = true; // cleared by log-on reply 0
+    bool waitingforid = true;     // cleared by log-on reply 1
+    packetprocessclass transport{"clientpacket", "serverpacket"};
+
+  private:
+    void receiveblock(uint32_t n, uint32_t length);
+
+    linkport& port;
+    const linkmessages& messages;
+    packetdisplay& display;
+};

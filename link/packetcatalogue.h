@@ -1,0 +1,43 @@
+#pragma once
+// What the packets mean: the one packet type, how a sender builds it, and the caption and text a
+// receiver shows for a packet. Showing goes through a packetdisplay so the link never opens a
+// window of its own.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "link/packet.h"
+
+// A line of text from a client: type, then the text bytes to the end of the packet.
+inline constexpr uint16_t textpacket = 0xFFFF;
+
+// A client's packet grows by its 2-byte id in transit, so its own bytes stop at 2046, and the text
+// after the type at 2044.
+inline constexpr int maxclientpacket = packetcapacity - 2;
+inline constexpr int maxtextbytes = maxclientpacket - 2;
+
+// A cleared packet holding textpacket and the first maxtextbytes bytes of text.
+packet maketextpacket(std::string_view text);
+
+// Where a received packet is shown: a modal box on the desktop, or a record in a test.
+class packetdisplay {
+  public:
+    virtual ~packetdisplay() = default;
+    virtual void showpacket(const std::string& text, const std::string& caption) = 0;
+};
+
+// "Client id: N, Packet Type: T", and the text after the type up to its first zero byte.
+std::string clientpacketcaption(packet p);
+std::string clientpackettext(packet p);
+// "Server Packet, Packet Type: T", and the text after the type up to its first zero byte.
+std::string serverpacketcaption(packet p);
+std::string serverpackettext(packet p);
+
+// The server hands every client packet here first; it changes nothing yet.
+void packethandler(packet p);
+void showclientpacket(packet p, packetdisplay& display);
+void showserverpacket(packet p, packetdisplay& display);
+
+// The text as the box should draw it: valid UTF-8 as it is, any other bytes read as Latin-1, so a
+// forged text can never hand the font code a broken sequence.
+std::string displayabletext(std::string_view bytes);

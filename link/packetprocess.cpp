@@ -1,0 +1,124 @@
+#include "link/packetprocess.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "client/sim/random.h"
+
+namespace {
+const char* describe(sharedresult r) {
+    switch (r) {
+    case sharedresult::ok:
+        return "ok";
+    case sharedresult::exists:
+        return "the name is taken";
+    case sharedresult::missing:
+        return "no such block";
+    case sharedresult::refused:
+        return "not a block of ours";
+    case sharedresult::failed:
+        return "the system refused";
+    }
+    return "unknown";
+}
+} // namespace
+
+packetprocessclass::packetprocessclass(const char* ownprefix, const char* peerprefix)
+    : ownprefix(ownprefix), peerprefix(peerprefix) {}
+
+packetprocessclass::~packetprocessclass() {
+    for (auto& [number, held] : blocks)
+        releasesharedblock(held->name.c_str(), held->block);
+}
+
+std::optional<uint32_t> packetprocessclass::createblock(const packet& p, uint32_t base, const uint8_t* prefix,
+                                                        int prefixcount) {
+    const int32_t length = std::clamp(p.length, 0, packetcapacity);
+    const uint32_t size = static_cast<uint32_t>(length + prefixcount);
+    if (blocks.size() >= maxheldblocks)
+        releaseoldest();
+    for (int attempt = 0; attempt < maxcreatedraws; ++attempt) {
+        // 1. A number this side does not hold.
+        uint32_t n;
+        do {
+            n = base + static_cast<uint32_t>(random(65536));
+        } while (blocks.count(n));
+        // 2.
+        auto held = std::make_unique<memoryblock>();
+        held->name = ownprefix + std::to_string(n);
+        // 3. and 4.
+        const sharedresult made = createsharedblock(held->name.c_str(), size, held->block);
+        if (made == sharedresult::exists)
+            continue;
+        if (made != sharedresult::ok) {
+            std::fprintf(stderr, "link: block %s of %u bytes cannot be made (%s); packet dropped\n",
+                         held->name.c_str(), size, describe(made));
+            return std::nullopt;
+        }
+        // 6. Through the view, which is exactly size bytes long.
+        if (prefixcount > 0)
+            std::memcpy(held->block.view, prefix, static_cast<std::size_t>(prefixcount));
+        if (length > 0)
+            std::memcpy(held->block.view + prefixcount, p.data, static_cast<std::size_t>(length));
+        // 5.
+        held->order = created++;
+        blocks[n] = std::move(held);
+        return n;
+    }
+    std::fprintf(stderr, "link: %d block names in a row were taken; packet dropped\n", maxcreatedraws);
+    return std::nullopt;
+}
+
+std::optional<packet> packetprocessclass::copyblock(uint32_t n, uint32_t announced) const {
+    // 1.
+    const std::string name = peerprefix + std::to_string(n);
+    // 2. and 3.
+    sharedblock block;
+    const sharedresult opened = opensharedblock(name.c_str(), block);
+    if (opened != sharedresult::ok) {
+        std::fprintf(stderr, "link: block %s announced with %u bytes cannot be opened (%s); ignored\n",
+                     name.c_str(), announced, describe(opened));
+        return std::nullopt;
+    }
+    // 4. Never past the block's real end, nor past the packet's capacity.
+    uint32_t count = std::min<uint32_t>(announced, block.size);
+    if (block.size < announced)
+        std::fprintf(stderr, "link: block %s announced with %u bytes holds only %u; copying those\n",
+                     name.c_str(), announced, block.size);
+    if (count > packetcapacity) {
+        std::fprintf(stderr, "link: block %s announced with %u bytes is longer than a packet; keeping %d\n",
+                     name.c_str(), announced, packetcapacity);
+        count = packetcapacity;
+    }
+    packet p;
+    p.clear();
+    if (count > 0)
+        std::memcpy(p.data, block.view, count);
+    p.length = static_cast<int32_t>(count);
+    p.cursor = 0;
+    // 5.
+    closesharedblock(block);
+    return p;
+}
+
+void packetprocessclass::freeblock(uint32_t n) {
+    // 1.
+    const auto found = blocks.find(n);
+    if (found == blocks.end())
+        return;
+    // 2.
+    releasesharedblock(found->second->name.c_str(), found->second->block);
+    blocks.erase(found);
+}
+
+void packetprocessclass::releaseoldest() {
+    const auto oldest = std::min_element(blocks.begin(), blocks.end(), [](const auto& a, const auto& b) {
+        return a.second->order < b.second->order;
+    });
+    if (oldest == blocks.end())
+        return;
+    std::fprintf(stderr, "link: %zu blocks wait for their free notice; releasing %s, the oldest\n",
+                 blocks.size(), oldest->second->name.c_str());
+    freeblock(oldest->first);
+}

@@ -1,0 +1,28 @@
+#include "link/platformport.h"
+
+#include "platform/messagebox.h"
+
+bool platformlinkport::post(windowhandle to, uint32_t message, uint32_t wparam, uint32_t lparam) {
+    return postmessage(to, message, wparam, lparam);
+}
+
+void platformlinkport::broadcast(uint32_t message, uint32_t wparam, uint32_t lparam) {
+    broadcastmessage(message, wparam, lparam);
+}
+
+bool platformlinkport::iswindow(windowhandle w) {
+    return ::iswindow(w);
+}
+
+linkmessages registerlinkmessages() {
+    linkmessages ids;
+    ids.clientpacket = registermessage("corvaneclientpacket");
+    ids.serverpacket = registermessage("corvaneserverpacket");
+    ids.clientmessage = registermessage("corvaneclientmessage");
+    ids.servermessage = registermessage("corvaneservermessage");
+    return ids;
+}
+
+void messageboxdisplay::showpacket(const std::string& text, const std::string& caption) {
+    messagebox(0, text.c_str(), caption.c_str(), mbtopmost | mbtaskmodal);
+}

@@ -1,0 +1,46 @@
+#include "server/connection.h"
+
+#include <cstdio>
+
+#include "client/sim/random.h"
+
+connectionclass::connectionclass(linkport& port, const linkmessages& messages, windowhandle serverwindow)
+    : port(port), messages(messages), serverwindow(serverwindow) {}
+
+void connectionclass::registerclient(windowhandle w) {
+    if (clients.size() > 0xFFFF) {
+        std::fprintf(stderr, "CorvaneServer: all 65536 client ids are taken; window 0x%x not registered\n",
+                     w);
+        return;
+    }
+    // 1.
+    uint16_t id;
+    do {
+        id = static_cast<uint16_t>(random(65536));
+    } while (clients.count(id));
+    // 2.
+    auto record = std::make_unique<clientclass>();
+    record->window = w;
+    clients[id] = std::move(record);
+    // 3. and 4.
+    port.post(w, messages.servermessage, 0, serverwindow);
+    port.post(w, messages.servermessage, 1, id);
+}
+
+windowhandle connectionclass::findclientwindow(uint16_t id) {
+    const auto found = clients.find(id);
+    if (found == clients.end() || !found->second)
+        return 0;
+    if (!port.iswindow(found->second->window))
+        return 0;
+    return found->second->window;
+}
+
+void connectionclass::prunedeadclients() {
+    for (auto it = clients.begin(); it != clients.end();) {
+        if (!it->second || !port.iswindow(it->second->window))
+            it = clients.erase(it);
+        else
+            ++it;
+    }
+}

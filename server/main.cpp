@@ -1,0 +1,5 @@
+#include "server/serverapp.h"
+
+int main() {
+    return runserver();
+}

@@ -1,0 +1,187 @@
+#include "server/serverapp.h"
+
+#include <cstdio>
+
+#include "platform/clock.h"
+#include "platform/instancelock.h"
+#include "platform/messagebox.h"
+#include "platform/window.h"
+
+namespace {
+// The second's rest between passes, cut short by SIGINT or SIGTERM so a server started from a
+// terminal ends as soon as it is asked to.
+void rest(uint32_t ms) {
+    const uint32_t slice = 50;
+    for (uint32_t done = 0; done < ms && !terminationrequested(); done += slice)
+        sleepms(ms - done < slice ? ms - done : slice);
+}
+} // namespace
+
+glwin32wrapperclass::glwin32wrapperclass() {
+    // 1.
+    firstframe = true;
+    // 2. and 3. The window's creation makes the server's objects.
+    serverwindow = createwindow(
+        "Corvane Server", 0, 0, 10, 10, false,
+        [this](windowhandle w, uint32_t m, uint32_t wp, uint32_t lp) { windowprocedure(w, m, wp, lp); });
+    // 4.
+    hasperformancecounter = performancefrequency(frequency) && frequency > 0;
+}
+
+glwin32wrapperclass::~glwin32wrapperclass() {
+    teardown();
+}
+
+void glwin32wrapperclass::addicon() {
+    trayicon.window = serverwindow;
+    trayicon.id = trayiconid;
+    trayicon.icon = loadicon("MAINICON");
+    trayicon.callbackmessage = iconmessage;
+    trayicon.tip = "Corvane Server";
+    iconadded = addtrayicon(trayicon);
+}
+
+void glwin32wrapperclass::runloop() {
+    // 1.
+    bool quit = false;
+    // 2.
+    while (!quit) {
+        // 2.1
+        if (pumpmessages())
+            quit = true;
+        // 2.2
+        rest(restms);
+        // 2.3
+        periodicstep();
+    }
+    // 3.
+    teardown();
+}
+
+void glwin32wrapperclass::periodicstep() {
+    // 1.
+    uint32_t now;
+    int64_t counts = 0;
+    if (hasperformancecounter && performancecounter(counts))
+        now = static_cast<uint32_t>(static_cast<uint64_t>(counts / (frequency * 0.001)));
+    else
+        now = tickcount();
+    // 2.
+    if (firstframe) {
+        lasttime = now;
+        elapsed = 1;
+        firstframe = false;
+    } else {
+        elapsed = now - lasttime;
+        lasttime = now;
+    }
+    // 3.
+    if (ships && link)
+        worldpass(elapsed, *ships, outgoing, *link);
+}
+
+void glwin32wrapperclass::windowprocedure(windowhandle window, uint32_t message, uint32_t wparam,
+                                          uint32_t lparam) {
+    if (message == wmcreate) {
+        create(window);
+        return;
+    }
+    if (message == wmdestroy || (message == wmchar && wparam == 27)) {
+        quit();
+        return;
+    }
+    if (message == 0 || !link)
+        return;
+    if (message == messages.clientmessage) {
+        if (wparam == 0)
+            clients->registerclient(lparam);
+        if (wparam == freenotice)
+            link->freeblock(lparam);
+    }
+    if (message == messages.clientpacket)
+        link->receiveblock(wparam, lparam);
+    if (message == iconmessage && lparam == wmlbuttondblclk)
+        quitdialog();
+}
+
+void glwin32wrapperclass::create(windowhandle window) {
+    serverwindow = window;
+    // 1.
+    iconmessage = registermessage("iconcorvanemessage");
+    messages = registerlinkmessages();
+    // 2.
+    ships = std::make_unique<externalshipclass>();
+    // 3.
+    clients = std::make_unique<connectionclass>(port, messages, window);
+    // 4.
+    users = std::make_unique<userdatabaseclass>();
+    link = std::make_unique<serverlinkclass>(port, messages, *clients, display);
+}
+
+void glwin32wrapperclass::quitdialog() {
+    // A second double click while the question is open asks nothing more.
+    if (dialogopen || stopping())
+        return;
+    dialogopen = true;
+    // 1.
+    clients->prunedeadclients();
+    // 2.
+    char caption[64];
+    std::snprintf(caption, sizeof caption, "Corvane Server: Clients Connected: %zu", clients->clientcount());
+    // 3.
+    const int answer = messagebox(0, "Are you sure you want to quit?", caption,
+                                  mbtopmost | mbtaskmodal | mbiconerror | mbyesno);
+    dialogopen = false;
+    // 4.
+    if (answer == idyes)
+        quit();
+}
+
+void glwin32wrapperclass::quit() {
+    quitting = true;
+    postquitmessage(0);
+}
+
+bool glwin32wrapperclass::stopping() const {
+    return quitting || terminationrequested();
+}
+
+void glwin32wrapperclass::teardown() {
+    // 1.
+    if (iconadded)
+        removetrayicon(trayicon);
+    iconadded = false;
+    // 2.
+    ships.reset();
+    // 3. The transport goes with the registry it asks, its blocks released with it.
+    link.reset();
+    clients.reset();
+    // 4.
+    users.reset();
+}
+
+int runserver() {
+    if (!connectdisplay()) {
+        std::fprintf(stderr, "CorvaneServer: no display (is DISPLAY set?)\n");
+        return 1;
+    }
+    installterminationhandlers();
+    // 1.
+    instancelockclass lock("Corvaneservercheck");
+    // 2. A lock that could not be taken at all leaves the server running unguarded, as reported.
+    if (!lock.held() && !lock.failed()) {
+        messagebox(0, "Server Allready Open", "Corvane Server: Error", mbtopmost | mbtaskmodal);
+        return 0;
+    }
+    // 3.
+    auto server = std::make_unique<glwin32wrapperclass>();
+    // 4.
+    server->addicon();
+    // 5.
+    server->runloop();
+    server.reset();
+    // Teardown's last step: the lock goes last.
+    lock.release();
+    // 6.
+    return 0;
+}

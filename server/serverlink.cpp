@@ -1,0 +1,39 @@
+#include "server/serverlink.h"
+
+#include <algorithm>
+
+serverlinkclass::serverlinkclass(linkport& port, const linkmessages& messages, connectionclass& clients,
+                                 packetdisplay& display)
+    : port(port), messages(messages), clients(clients), display(display) {}
+
+void serverlinkclass::receiveblock(uint32_t n, uint32_t length) {
+    // 1. to 5.
+    auto p = transport.copyblock(n, length);
+    if (!p)
+        return;
+    // 7.
+    p->cursor = 0;
+    const uint16_t sender = p->getu16();
+    const windowhandle window = clients.findclientwindow(sender);
+    if (window == 0)
+        return;
+    port.post(window, messages.servermessage, freenotice, n);
+    // Handling: the handler first, then the box.
+    packet copy = *p;
+    copy.cursor = 0;
+    packethandler(copy);
+    showclientpacket(*p, display);
+}
+
+void serverlinkclass::sendtoclient(packet p, uint16_t clientid) {
+    // 1. to 6.
+    const auto n = transport.createblock(p, 0, nullptr, 0);
+    if (!n)
+        return;
+    // 7.
+    const windowhandle window = clients.findclientwindow(clientid);
+    // 8. A window that went between the test and the post is released at once too.
+    const uint32_t length = static_cast<uint32_t>(std::clamp(p.length, 0, packetcapacity));
+    if (window == 0 || !port.post(window, messages.serverpacket, *n, length))
+        transport.freeblock(*n);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// A linkport that records what was posted, with a set of windows that count as alive.
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "link/linkport.h"
+
+struct postedmessage {
+    windowhandle to;
+    uint32_t message, wparam, lparam;
+    bool operator==(const postedmessage&) const = default;
+};
+
+class recordingport : public linkport {
+  public:
+    bool post(windowhandle to, uint32_t message, uint32_t wparam, uint32_t lparam) override {
+        if (!alive.count(to))
+            return false;
+        posts.push_back({to, message, wparam, lparam});
+        return true;
+    }
+    void broadcast(uint32_t message, uint32_t wparam, uint32_t lparam) override {
+        broadcasts.push_back({0, message, wparam, lparam});
+    }
+    bool iswindow(windowhandle w) override { return alive.count(w) != 0; }
+
+    std::set<windowhandle> alive;
+    std::vector<postedmessage> posts;
+    std::vector<postedmessage> broadcasts;
+};
+
+inline linkmessages testmessages() {
+    return {0xC001, 0xC002, 0xC003, 0xC004};
+}

@@ -1,0 +1,217 @@
+#include "link/clientlink.h"
+#include "link/packetprocess.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/sim/random.h"
+#include "platform/sharedmemory.h"
+#include "tests/link/fakeport.h"
+
+namespace {
+// Peer blocks forged by the tests, named apart from any other test running at the same time.
+std::string testprefix(const char* side) {
+    return std::string("linktest") + std::to_string(getpid()) + side;
+}
+
+struct forgedblock {
+    std::string name;
+    sharedblock block;
+    forgedblock(const std::string& prefix, uint32_t n, const std::string& bytes)
+        : name(prefix + std::to_string(n)) {
+        EXPECT_EQ(createsharedblock(name.c_str(), static_cast<uint32_t>(bytes.size()), block),
+                  sharedresult::ok);
+        if (!bytes.empty())
+            std::memcpy(block.view, bytes.data(), bytes.size());
+    }
+    ~forgedblock() { releasesharedblock(name.c_str(), block); }
+};
+
+bool blockexists(const std::string& name) {
+    sharedblock b;
+    if (opensharedblock(name.c_str(), b) != sharedresult::ok)
+        return false;
+    closesharedblock(b);
+    return true;
+}
+
+std::string blockbytes(const std::string& name) {
+    sharedblock b;
+    if (opensharedblock(name.c_str(), b) != sharedresult::ok)
+        return "<missing>";
+    std::string bytes(reinterpret_cast<const char*>(b.view), b.size);
+    closesharedblock(b);
+    return bytes;
+}
+
+class recordingdisplay : public packetdisplay {
+  public:
+    explicit recordingdisplay(const recordingport& port) : port(port) {}
+    void showpacket(const std::string& text, const std::string& caption) override {
+        shown.push_back(caption + "|" + text);
+        postsbefore.push_back(port.posts.size());
+    }
+    const recordingport& port;
+    std::vector<std::string> shown;
+    std::vector<std::size_t> postsbefore;
+};
+
+struct clientfixture : ::testing::Test {
+    recordingport port;
+    linkmessages messages = testmessages();
+    recordingdisplay display{port};
+    clientlinkclass link{port, messages, display};
+    static constexpr windowhandle server = 0x400001;
+    static constexpr windowhandle own = 0x600001;
+
+    void logon(uint16_t id) {
+        port.alive.insert(server);
+        link.handlemessage(messages.servermessage, 0, server);
+        link.handlemessage(messages.servermessage, 1, id);
+    }
+};
+} // namespace
+
+TEST_F(clientfixture, thehandshakeneedsbothrepliesinanyorder) {
+    link.announce(own);
+    ASSERT_EQ(port.broadcasts.size(), 1u);
+    EXPECT_EQ(port.broadcasts[0], (postedmessage{0, messages.clientmessage, 0, own}));
+    EXPECT_TRUE(link.handlemessage(messages.servermessage, 1, 0x10007));
+    EXPECT_FALSE(link.waitingforid);
+    EXPECT_TRUE(link.waitingforserver);
+    EXPECT_FALSE(link.loggedon());
+    EXPECT_EQ(link.clientid, 7) << "the low 16 bits";
+    link.handlemessage(messages.servermessage, 0, server);
+    EXPECT_TRUE(link.loggedon());
+    EXPECT_EQ(link.serverwindow, server);
+    EXPECT_TRUE(link.handlemessage(messages.servermessage, 2, 0))
+        << "an unknown wParam is a link message, ignored";
+    EXPECT_FALSE(link.handlemessage(0xC0FF, 0, 0));
+}
+
+TEST_F(clientfixture, asendbeforethehandshakeisrefused) {
+    EXPECT_FALSE(link.sendtext("hello"));
+    EXPECT_EQ(link.transport.heldblocks(), 0u);
+    EXPECT_TRUE(port.posts.empty());
+}
+
+TEST_F(clientfixture, ablockcarriestheidthenthepacketandliveswithinitsidsrange) {
+    const struct { uint16_t id; } cases[] = {{5}, {0}, {65535}};
+    for (const auto& c : cases) {
+        logon(c.id);
+        port.posts.clear();
+        ASSERT_TRUE(link.sendtext("hello"));
+        ASSERT_EQ(port.posts.size(), 1u);
+        const postedmessage post = port.posts[0];
+        const uint32_t base = static_cast<uint32_t>(c.id) * 65535u;
+        EXPECT_EQ(post.to, server);
+        EXPECT_EQ(post.message, messages.clientpacket);
+        EXPECT_GE(post.wparam, base);
+        EXPECT_LE(post.wparam, base + 65535u);
+        EXPECT_EQ(post.lparam, 9u);
+        const std::string name = "clientpacket" + std::to_string(post.wparam);
+        const std::string expected =
+            std::string{static_cast<char>(c.id & 0xFF), static_cast<char>(c.id >> 8)} +
+            std::string("\xFF\xFFhello", 7);
+        EXPECT_EQ(blockbytes(name), expected) << c.id;
+        // The free notice releases it; the same notice again is ignored.
+        link.handlemessage(messages.servermessage, freenotice, post.wparam);
+        EXPECT_FALSE(blockexists(name));
+        EXPECT_EQ(link.transport.heldblocks(), 0u);
+        link.handlemessage(messages.servermessage, freenotice, post.wparam);
+        EXPECT_EQ(link.transport.heldblocks(), 0u);
+    }
+}
+
+TEST_F(clientfixture, ablockforaserverthathasgoneisreleasedatonce) {
+    logon(3);
+    port.alive.clear();
+    EXPECT_FALSE(link.sendtext("anyone?"));
+    EXPECT_EQ(link.transport.heldblocks(), 0u);
+}
+
+TEST_F(clientfixture, aserverpacketisfreedbeforeitisshown) {
+    logon(3);
+    const uint32_t n = 3999999001u;
+    forgedblock block("serverpacket", n, std::string("\x2A\x00news", 6));
+    EXPECT_TRUE(link.handlemessage(messages.serverpacket, n, 6));
+    ASSERT_EQ(display.shown.size(), 1u);
+    EXPECT_EQ(display.shown[0], "Server Packet, Packet Type: 42|news");
+    ASSERT_EQ(port.posts.size(), 1u);
+    EXPECT_EQ(port.posts[0], (postedmessage{server, messages.clientmessage, freenotice, n}));
+    EXPECT_EQ(display.postsbefore[0], 1u);
+    // An announcement of a block that is not there shows nothing and frees nothing.
+    EXPECT_TRUE(link.handlemessage(messages.serverpacket, n + 1, 6));
+    EXPECT_EQ(display.shown.size(), 1u);
+    EXPECT_EQ(port.posts.size(), 1u);
+}
+
+TEST(transport, areceivernevercopiespasttheblockorthepacket) {
+    const std::string own = testprefix("own"), peer = testprefix("peer");
+    packetprocessclass transport(own.c_str(), peer.c_str());
+    const std::string big(3000, 'x');
+    const struct {
+        std::size_t real;
+        uint32_t announced;
+        int32_t copied;
+    } cases[] = {
+        {9, 9, 9},
+        {7, 9, 7},
+        {9, 7, 7},
+        {0, 9, 0},
+        {3000, 3000, packetcapacity},
+        {2048, 4000000000u, packetcapacity},
+    };
+    uint32_t n = 100;
+    for (const auto& c : cases) {
+        forgedblock block(peer, ++n, big.substr(0, c.real));
+        const auto p = transport.copyblock(n, c.announced);
+        ASSERT_TRUE(p.has_value()) << c.real;
+        EXPECT_EQ(p->length, c.copied) << c.real << " announced " << c.announced;
+        EXPECT_EQ(p->cursor, 0);
+        EXPECT_EQ(p->rest(), big.substr(0, static_cast<std::size_t>(c.copied)));
+    }
+    EXPECT_FALSE(transport.copyblock(99, 9).has_value()) << "no such block";
+    EXPECT_FALSE(transport.copyblock(0, 0).has_value());
+}
+
+TEST(transport, theoldestblockgoeswhentoomanywaitfortheirnotice) {
+    const std::string own = testprefix("held"), peer = testprefix("unused");
+    std::string firstname;
+    {
+        packetprocessclass transport(own.c_str(), peer.c_str());
+        packet p = maketextpacket("x");
+        std::optional<uint32_t> first;
+        for (std::size_t k = 0; k < packetprocessclass::maxheldblocks + 1; ++k) {
+            const auto n = transport.createblock(p, 0, nullptr, 0);
+            ASSERT_TRUE(n.has_value());
+            if (!first)
+                first = n;
+        }
+        EXPECT_EQ(transport.heldblocks(), packetprocessclass::maxheldblocks);
+        EXPECT_FALSE(transport.inuse(*first));
+        firstname = own + std::to_string(*first);
+        EXPECT_FALSE(blockexists(firstname));
+    }
+    EXPECT_EQ(heldsharedblocks(), 0) << "the transport releases what it holds when it goes";
+}
+
+TEST(transport, atakennameisdrawnagain) {
+    const std::string own = testprefix("taken"), peer = testprefix("unused");
+    packetprocessclass transport(own.c_str(), peer.c_str());
+    std::srand(12345);
+    const auto first = static_cast<uint32_t>(random(65536));
+    forgedblock squatter(own, first, "squat");
+    std::srand(12345);
+    const auto n = transport.createblock(maketextpacket("b"), 0, nullptr, 0);
+    ASSERT_TRUE(n.has_value());
+    EXPECT_NE(*n, first);
+    EXPECT_EQ(blockbytes(squatter.name), "squat") << "the other block is left alone";
+    EXPECT_EQ(blockbytes(own + std::to_string(*n)), std::string("\xFF\xFF"
+                                                                "b",
+                                                                3));
+}

@@ -1,0 +1,208 @@
+#include "tools/corvane-probe/probe.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "link/clientlink.h"
+#include "link/platformport.h"
+#include "platform/clock.h"
+#include "platform/sharedmemory.h"
+#include "platform/window.h"
+
+namespace {
+template <typename T> bool number(const char* text, T& value) {
+    const char* end = text + std::strlen(text);
+    const auto [at, error] = std::from_chars(text, end, value);
+    return error == std::errc() && at == end && at != text;
+}
+
+// Server packets are printed, not shown: the probe runs in terminals and scripts.
+class printeddisplay : public packetdisplay {
+  public:
+    void showpacket(const std::string& text, const std::string& caption) override {
+        std::printf("serverpacket %s: %s\n", caption.c_str(), text.c_str());
+        std::fflush(stdout);
+    }
+};
+
+// Pumps until done() or ms have passed; false on a quit (SIGINT, SIGTERM).
+template <typename Done> bool pumpuntil(uint32_t ms, Done done) {
+    const uint32_t start = tickcount();
+    while (!done()) {
+        const uint32_t spent = tickcount() - start;
+        if (spent >= ms)
+            break;
+        if (pumpmessageswait(ms - spent))
+            return false;
+    }
+    return true;
+}
+
+uint8_t low(uint16_t v) {
+    return static_cast<uint8_t>(v & 0xFF);
+}
+uint8_t high(uint16_t v) {
+    return static_cast<uint8_t>(v >> 8);
+}
+} // namespace
+
+const char* probeusage() {
+    return "usage: corvane-probe [--wait MS] [TEXT ...]\n"
+           "Logs on to the running CorvaneServer on this display as a game client does, prints\n"
+           "\"clientid N\" and \"serverwindow W\", sends each TEXT as a text packet in order, prints\n"
+           "each server packet it receives as \"serverpacket CAPTION: TEXT\", keeps handling\n"
+           "messages for MS milliseconds, prints \"unfreed blocks N\" and exits. With no TEXT it\n"
+           "sends nothing (F11's \"hello\" is: corvane-probe hello).\n"
+           "  --wait MS   how long to wait for the server's replies, and to listen after sending;\n"
+           "              default 3000\n"
+           "  --help      this text\n"
+           "Exit codes: 0 logged on, 1 no display, 2 bad usage, 3 no server answered in time.\n";
+}
+
+bool parseprobe(int argc, char** argv, probeoptions& options, bool& help) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool more = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            help = true;
+        } else if (arg == "--wait" && more) {
+            if (!number(argv[++i], options.waitms)) {
+                std::fprintf(stderr, "corvane-probe: --wait needs milliseconds, not \"%s\"\n", argv[i]);
+                return false;
+            }
+        } else if (arg == "--forge-notice" && i + 2 < argc) {
+            probeoptions::forgednotice notice{};
+            if (!number(argv[i + 1], notice.number) || !number(argv[i + 2], notice.length)) {
+                std::fprintf(stderr, "corvane-probe: --forge-notice needs NUMBER LENGTH\n");
+                return false;
+            }
+            options.notices.push_back(notice);
+            i += 2;
+        } else if (arg == "--short-block" && more) {
+            if (!number(argv[++i], options.shortblock) || options.shortblock < 0 || options.shortblock > 8) {
+                std::fprintf(stderr, "corvane-probe: --short-block needs 0 to 8 bytes\n");
+                return false;
+            }
+        } else if (arg == "--long-block" && more) {
+            if (!number(argv[++i], options.longblock) || options.longblock < 4 ||
+                options.longblock > 1u << 24) {
+                std::fprintf(stderr, "corvane-probe: --long-block needs 4 to 16777216 bytes\n");
+                return false;
+            }
+        } else if (arg == "--flood" && more) {
+            if (!number(argv[++i], options.flood) || options.flood < 0) {
+                std::fprintf(stderr, "corvane-probe: --flood needs a count\n");
+                return false;
+            }
+        } else if (arg == "--as-id" && more) {
+            if (!number(argv[++i], options.asid) || options.asid < 0 || options.asid > 65535) {
+                std::fprintf(stderr, "corvane-probe: --as-id needs 0 to 65535\n");
+                return false;
+            }
+        } else if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
+            std::fprintf(stderr, "corvane-probe: unknown option \"%s\"\n", argv[i]);
+            return false;
+        } else {
+            if (arg == "--")
+                ++i;
+            for (; i < argc; ++i)
+                options.texts.emplace_back(argv[i]);
+        }
+    }
+    return true;
+}
+
+int runprobe(const probeoptions& options) {
+    if (!connectdisplay()) {
+        std::fprintf(stderr, "corvane-probe: no display (is DISPLAY set?)\n");
+        return 1;
+    }
+    installterminationhandlers();
+    const linkmessages messages = registerlinkmessages();
+    platformlinkport port;
+    printeddisplay display;
+    clientlinkclass link(port, messages, display);
+    const windowhandle window =
+        createwindow("corvane-probe", 0, 0, 10, 10, false,
+                     [&](windowhandle, uint32_t message, uint32_t wparam, uint32_t lparam) {
+                         link.handlemessage(message, wparam, lparam);
+                     });
+    if (window == 0) {
+        std::fprintf(stderr, "corvane-probe: cannot create its window\n");
+        return 1;
+    }
+
+    link.announce(window);
+    if (!pumpuntil(options.waitms, [&] { return link.loggedon(); }))
+        return 1;
+    if (!link.loggedon()) {
+        std::fprintf(stderr, "corvane-probe: no server answered within %u ms\n", options.waitms);
+        return 3;
+    }
+    std::printf("clientid %u\nserverwindow %u\n", link.clientid, link.serverwindow);
+    std::fflush(stdout);
+
+    const uint16_t id = options.asid >= 0 ? static_cast<uint16_t>(options.asid) : link.clientid;
+    const uint8_t prefix[2] = {low(id), high(id)};
+    // A block under another id takes the same road as the link's own, so its free notice (if one
+    // comes) releases it.
+    auto sendas = [&](const packet& p, uint32_t announced) {
+        const auto n = link.transport.createblock(p, static_cast<uint32_t>(id) * 65535u, prefix, 2);
+        if (n)
+            port.post(link.serverwindow, messages.clientpacket, *n, announced);
+        return n;
+    };
+    auto sendtext = [&](std::string_view text) {
+        const packet p = maketextpacket(text);
+        if (options.asid >= 0)
+            return sendas(p, static_cast<uint32_t>(p.length + 2)).has_value();
+        return link.sendtoserver(p);
+    };
+
+    for (const std::string& text : options.texts)
+        if (!sendtext(text))
+            std::fprintf(stderr, "corvane-probe: \"%s\" could not be sent\n", text.c_str());
+    for (int k = 0; k < options.flood; ++k)
+        sendtext("flood " + std::to_string(k));
+    for (const auto& notice : options.notices)
+        port.post(link.serverwindow, messages.clientpacket, notice.number, notice.length);
+    if (options.shortblock >= 0) {
+        // The bytes of "hello" as the server would see them, cut to shortblock bytes in all.
+        packet whole = maketextpacket("hello");
+        packet cut = whole;
+        cut.length = options.shortblock >= 2 ? options.shortblock - 2 : 0;
+        if (options.shortblock < 2) {
+            sharedblock block;
+            const std::string name = "clientpacket" + std::to_string(4000000001u);
+            if (createsharedblock(name.c_str(), static_cast<uint32_t>(options.shortblock), block) ==
+                sharedresult::ok) {
+                if (options.shortblock == 1)
+                    block.view[0] = prefix[0];
+                port.post(link.serverwindow, messages.clientpacket, 4000000001u, 9);
+                pumpuntil(options.waitms, [] { return false; });
+                releasesharedblock(name.c_str(), block);
+            }
+        } else {
+            sendas(cut, 9);
+        }
+    }
+    sharedblock longblock;
+    const std::string longname = "clientpacket" + std::to_string(4000000000u);
+    if (options.longblock > 0 &&
+        createsharedblock(longname.c_str(), options.longblock, longblock) == sharedresult::ok) {
+        std::memset(longblock.view, 'x', options.longblock);
+        longblock.view[0] = prefix[0];
+        longblock.view[1] = prefix[1];
+        longblock.view[2] = 0xFF;
+        longblock.view[3] = 0xFF;
+        port.post(link.serverwindow, messages.clientpacket, 4000000000u, options.longblock);
+    }
+
+    const bool quit = !pumpuntil(options.waitms, [] { return false; });
+    releasesharedblock(longname.c_str(), longblock);
+    std::printf("unfreed blocks %zu\n", link.transport.heldblocks());
+    std::fflush(stdout);
+    return quit ? 1 : 0;
+}
