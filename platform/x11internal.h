@@ -18,6 +18,9 @@ Window root();
 // XInternAtom of a name, cached.
 Atom atom(const char* name);
 
+// The pixel value of a colour 0xRRGGBB in the default colormap (cached).
+unsigned long pixelof(uint32_t rgb);
+
 // Runs a few X calls with errors caught instead of reported: begin, make the calls, then end, which
 // syncs and returns the first error code caught (0 = Success). Traps nest.
 void beginerrortrap();

@@ -1,0 +1,97 @@
+#include "platform/instancelock.h"
+
+#include "platform/posixinternal.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// "host:number" of DISPLAY as a file-name part: ":1.0" and ":1" are the same display.
+std::string displaypart() {
+    const char* display = getenv("DISPLAY");
+    std::string name = display != nullptr ? display : "";
+    size_t colon = name.rfind(':');
+    if (colon != std::string::npos) {
+        size_t dot = name.find('.', colon);
+        if (dot != std::string::npos) {
+            name.erase(dot);
+        }
+    }
+    for (char& c : name) {
+        if (c == '/') {
+            c = '_';
+        }
+    }
+    return name.empty() ? "nodisplay" : name;
+}
+
+} // namespace
+
+instancelockclass::instancelockclass(const char* name) {
+    std::string folder;
+    if (name == nullptr || *name == '\0' || strchr(name, '/') != nullptr ||
+        !posixinternal::ensureuserfolder(folder)) {
+        failure = true;
+        return;
+    }
+    path = folder + "/" + name + "-display" + displaypart() + ".lock";
+    // The holder removes the file when it lets go; a file locked after it was removed is not the
+    // lock any more, so try again on the file now at that path.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        int file = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (file < 0) {
+            if (errno == ENOENT) {
+                posixinternal::ensureuserfolder(folder);
+                continue;
+            }
+            fprintf(stderr, "corvane: cannot open the lock %s: %s\n", path.c_str(), strerror(errno));
+            failure = true;
+            return;
+        }
+        if (flock(file, LOCK_EX | LOCK_NB) != 0) {
+            bool elsewhere = errno == EWOULDBLOCK;
+            if (!elsewhere) {
+                fprintf(stderr, "corvane: cannot take the lock %s: %s\n", path.c_str(), strerror(errno));
+            }
+            close(file);
+            failure = !elsewhere;
+            return;
+        }
+        struct stat locked {
+        }, current{};
+        if (fstat(file, &locked) == 0 && stat(path.c_str(), &current) == 0 &&
+            locked.st_ino == current.st_ino && locked.st_dev == current.st_dev) {
+            if (locked.st_uid != geteuid()) {
+                fprintf(stderr, "corvane: the lock %s is not this user's\n", path.c_str());
+                close(file);
+                failure = true;
+                return;
+            }
+            descriptor = file;
+            return;
+        }
+        close(file);
+    }
+    fprintf(stderr, "corvane: the lock %s keeps changing\n", path.c_str());
+    failure = true;
+}
+
+instancelockclass::~instancelockclass() {
+    release();
+}
+
+void instancelockclass::release() {
+    if (descriptor < 0) {
+        return;
+    }
+    unlink(path.c_str());
+    close(descriptor);
+    descriptor = -1;
+}

@@ -1,0 +1,246 @@
+#include "platform/sharedmemory.h"
+
+#include "platform/posixinternal.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <set>
+#include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The full paths of the blocks this process created and holds. Changed only with SIGINT and SIGTERM
+// blocked, so the signal path may walk it.
+std::set<std::string>& heldpaths() {
+    static std::set<std::string> paths;
+    return paths;
+}
+// The process that filled the registry: a forked child must not release its parent's blocks.
+pid_t registryowner = 0;
+
+class signalblocker {
+  public:
+    signalblocker() {
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGINT);
+        sigaddset(&blocked, SIGTERM);
+        sigprocmask(SIG_BLOCK, &blocked, &previous);
+    }
+    ~signalblocker() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
+
+  private:
+    sigset_t previous;
+};
+
+void releaseatexit() {
+    posixinternal::unlinkheldblocksnow();
+    rmdir(posixinternal::userfolderpath().c_str());
+}
+
+void remember(const std::string& path) {
+    static bool atexitinstalled = false;
+    if (!atexitinstalled) {
+        atexit(releaseatexit);
+        atexitinstalled = true;
+    }
+    signalblocker blocker;
+    if (registryowner != getpid()) {
+        heldpaths().clear();
+        registryowner = getpid();
+    }
+    heldpaths().insert(path);
+}
+
+void forget(const std::string& path) {
+    signalblocker blocker;
+    heldpaths().erase(path);
+}
+
+bool validname(const char* name) {
+    if (name == nullptr || *name == '\0' || strlen(name) > 200 || strcmp(name, ".") == 0 ||
+        strcmp(name, "..") == 0) {
+        return false;
+    }
+    for (const char* c = name; *c; ++c) {
+        bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ||
+                     *c == '-' || *c == '_' || *c == '.';
+        if (!plain) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool mapblock(int descriptor, uint32_t size, sharedblock& block) {
+    block.handle = descriptor;
+    block.size = size;
+    block.view = nullptr;
+    if (size == 0) {
+        return true;
+    }
+    void* view = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
+    if (view == MAP_FAILED) {
+        block.handle = -1;
+        block.size = 0;
+        return false;
+    }
+    block.view = static_cast<unsigned char*>(view);
+    return true;
+}
+
+} // namespace
+
+namespace posixinternal {
+
+const std::string& userfolderpath() {
+    static const std::string path = "/dev/shm/corvane-" + std::to_string(geteuid());
+    return path;
+}
+
+bool ensureuserfolder(std::string& folder) {
+    folder = userfolderpath();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        struct stat info {};
+        if (lstat(folder.c_str(), &info) != 0) {
+            if (errno == ENOENT && (mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST)) {
+                continue;
+            }
+            fprintf(stderr, "corvane: cannot make the private folder %s: %s\n", folder.c_str(),
+                    strerror(errno));
+            return false;
+        }
+        if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
+            fprintf(stderr, "corvane: %s is not a folder of this user; shared blocks are refused\n",
+                    folder.c_str());
+            return false;
+        }
+        if ((info.st_mode & 0077) != 0 && chmod(folder.c_str(), 0700) != 0) {
+            fprintf(stderr, "corvane: cannot make %s private: %s\n", folder.c_str(), strerror(errno));
+            return false;
+        }
+        return true;
+    }
+    fprintf(stderr, "corvane: the private folder %s keeps disappearing\n", folder.c_str());
+    return false;
+}
+
+void unlinkheldblocksnow() {
+    if (registryowner != getpid()) {
+        return;
+    }
+    for (const std::string& path : heldpaths()) {
+        unlink(path.c_str());
+    }
+}
+
+} // namespace posixinternal
+
+sharedresult createsharedblock(const char* name, uint32_t size, sharedblock& block) {
+    block = sharedblock{};
+    if (!validname(name)) {
+        return sharedresult::refused;
+    }
+    std::string folder;
+    int descriptor = -1;
+    std::string path;
+    // A program ending elsewhere may remove the empty folder between our check and the create.
+    for (int attempt = 0; attempt < 2 && descriptor < 0; ++attempt) {
+        if (!posixinternal::ensureuserfolder(folder)) {
+            return sharedresult::failed;
+        }
+        path = folder + "/" + name;
+        descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descriptor < 0 && errno != ENOENT) {
+            break;
+        }
+    }
+    if (descriptor < 0) {
+        if (errno == EEXIST) {
+            return sharedresult::exists;
+        }
+        fprintf(stderr, "corvane: cannot create the shared block %s: %s\n", path.c_str(), strerror(errno));
+        return sharedresult::failed;
+    }
+    fchmod(descriptor, 0600);
+    // Reserving the pages now turns a full /dev/shm into a failed create instead of a SIGBUS on the
+    // first write into the view.
+    int reserved = size == 0 ? 0 : posix_fallocate(descriptor, 0, off_t(size));
+    if (reserved != 0 || !mapblock(descriptor, size, block)) {
+        fprintf(stderr, "corvane: cannot make the shared block %s of %u bytes: %s\n", path.c_str(), size,
+                strerror(reserved != 0 ? reserved : errno));
+        unlink(path.c_str());
+        close(descriptor);
+        block = sharedblock{};
+        return sharedresult::failed;
+    }
+    remember(path);
+    return sharedresult::ok;
+}
+
+sharedresult opensharedblock(const char* name, sharedblock& block) {
+    block = sharedblock{};
+    if (!validname(name)) {
+        return sharedresult::refused;
+    }
+    std::string path = posixinternal::userfolderpath() + "/" + name;
+    int descriptor = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return sharedresult::missing;
+        }
+        return errno == ELOOP || errno == EACCES || errno == EPERM ? sharedresult::refused
+                                                                   : sharedresult::failed;
+    }
+    struct stat info {};
+    // The folder is checked through the block itself: a block of ours with mode 0600 can only have
+    // been made by this user, wherever another user might have tried to put a folder.
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
+        (info.st_mode & 07777) != 0600 || info.st_size < 0 || uint64_t(info.st_size) > UINT32_MAX) {
+        close(descriptor);
+        return sharedresult::refused;
+    }
+    if (!mapblock(descriptor, uint32_t(info.st_size), block)) {
+        fprintf(stderr, "corvane: cannot map the shared block %s: %s\n", path.c_str(), strerror(errno));
+        close(descriptor);
+        return sharedresult::failed;
+    }
+    return sharedresult::ok;
+}
+
+void closesharedblock(sharedblock& block) {
+    if (block.view != nullptr) {
+        munmap(block.view, block.size);
+    }
+    if (block.handle >= 0) {
+        close(block.handle);
+    }
+    block = sharedblock{};
+}
+
+void releasesharedblock(const char* name, sharedblock& block) {
+    closesharedblock(block);
+    if (!validname(name)) {
+        return;
+    }
+    std::string path = posixinternal::userfolderpath() + "/" + name;
+    if (heldpaths().count(path) != 0 && registryowner == getpid()) {
+        unlink(path.c_str());
+        forget(path);
+    }
+}
+
+const char* sharedblockfolder() {
+    return posixinternal::userfolderpath().c_str();
+}
+
+int heldsharedblocks() {
+    return registryowner == getpid() ? int(heldpaths().size()) : 0;
+}

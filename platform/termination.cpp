@@ -1,0 +1,68 @@
+#include "platform/posixinternal.h"
+#include "platform/window.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+volatile sig_atomic_t signalsseen = 0;
+int wakepipe[2] = {-1, -1};
+
+void onterminate(int signal) {
+    int saved = errno;
+    signalsseen = signalsseen + 1;
+    if (signalsseen >= 2) {
+        // The program did not get round to ending after the first request: end it now, but do not
+        // leave its blocks behind.
+        posixinternal::unlinkheldblocksnow();
+        ::signal(signal, SIG_DFL);
+        raise(signal);
+    }
+    if (wakepipe[1] >= 0) {
+        ssize_t written = write(wakepipe[1], "t", 1);
+        (void)written;
+    }
+    errno = saved;
+}
+
+} // namespace
+
+namespace posixinternal {
+
+int wakedescriptor() {
+    return wakepipe[0];
+}
+
+void drainwake() {
+    if (wakepipe[0] < 0) {
+        return;
+    }
+    char buffer[64];
+    while (read(wakepipe[0], buffer, sizeof buffer) > 0) {
+    }
+}
+
+int terminationsignals() {
+    return signalsseen;
+}
+
+} // namespace posixinternal
+
+void installterminationhandlers() {
+    if (wakepipe[0] < 0 && pipe2(wakepipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        wakepipe[0] = wakepipe[1] = -1;
+    }
+    struct sigaction action {};
+    action.sa_handler = onterminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool terminationrequested() {
+    return signalsseen > 0;
+}

@@ -1,0 +1,667 @@
+#include "platform/window.h"
+
+#include "platform/posixinternal.h"
+#include "platform/x11internal.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace {
+
+struct windowrecord {
+    std::shared_ptr<windowproc> procedure;
+    int width = 0;
+    int height = 0;
+    bool active = false;
+};
+
+struct postedmessage {
+    Window window;
+    uint32_t message;
+    uint32_t wparam;
+    uint32_t lparam;
+};
+
+struct hookrecord {
+    int token;
+    Window window;
+    std::shared_ptr<x11internal::eventhook> hook;
+};
+
+Display* connection = nullptr;
+std::string connectedname;
+std::unordered_map<Window, windowrecord> windows;
+std::deque<postedmessage> localqueue;
+std::vector<hookrecord> hooks;
+int nexthooktoken = 1;
+std::unordered_map<std::string, Atom> atoms;
+std::vector<Window> modalstack;
+bool quitposted = false;
+int lastexitcode = 0;
+int signalsconverted = 0;
+int trapdepth = 0;
+int trappederror = 0;
+
+// Errors arrive asynchronously and, left to Xlib, would end the program: a post to a window that
+// has just gone is an everyday event here.
+int onxerror(Display* display, XErrorEvent* error) {
+    if (trapdepth > 0) {
+        if (trappederror == 0) {
+            trappederror = error->error_code;
+        }
+        return 0;
+    }
+    char text[256];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    fprintf(stderr, "corvane: X error %s (request %d, resource 0x%lx), ignored\n", text, error->request_code,
+            error->resourceid);
+    return 0;
+}
+
+int onxioerror(Display*) {
+    fprintf(stderr, "corvane: the connection to the X display was lost\n");
+    exit(1);
+}
+
+// The wire form of a posted message: one atom of our own as the type, and the message with its two
+// values in the first three longs, so no other program's client messages are taken for ours.
+Atom postedmessagetype() {
+    return x11internal::atom("_CORVANE_POSTED_MESSAGE");
+}
+
+void sendposted(Window window, uint32_t message, uint32_t wparam, uint32_t lparam) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = postedmessagetype();
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(message);
+    event.xclient.data.l[1] = long(wparam);
+    event.xclient.data.l[2] = long(lparam);
+    XSendEvent(connection, window, False, NoEventMask, &event);
+}
+
+void settitle(Window window, const char* title) {
+    std::string text = title != nullptr ? title : "";
+    XStoreName(connection, window, text.c_str());
+    XChangeProperty(connection, window, x11internal::atom("_NET_WM_NAME"), x11internal::atom("UTF8_STRING"),
+                    8, PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
+                    int(text.size()));
+}
+
+void call(Window window, uint32_t message, uint32_t wparam, uint32_t lparam) {
+    auto found = windows.find(window);
+    if (found == windows.end()) {
+        return;
+    }
+    // The procedure may destroy its own window (and so the record) while it runs.
+    std::shared_ptr<windowproc> procedure = found->second.procedure;
+    if (procedure && *procedure) {
+        (*procedure)(windowhandle(window), message, wparam, lparam);
+    }
+}
+
+bool inputblocked(Window window) {
+    return !modalstack.empty() && modalstack.back() != window;
+}
+
+uint32_t pointlparam(int x, int y) {
+    return (uint32_t(uint16_t(x))) | (uint32_t(uint16_t(y)) << 16);
+}
+
+void translatebutton(Window window, const XButtonEvent& button, bool press) {
+    static const uint32_t downs[] = {0, wmlbuttondown, wmmbuttondown, wmrbuttondown};
+    static const uint32_t ups[] = {0, wmlbuttonup, wmmbuttonup, wmrbuttonup};
+    if (button.button < 1 || button.button > 3) {
+        return;
+    }
+    call(window, press ? downs[button.button] : ups[button.button], 0, pointlparam(button.x, button.y));
+}
+
+void translatekey(Window window, XKeyEvent& key, bool press) {
+    char text[16];
+    KeySym keysym = NoSymbol;
+    int length = XLookupString(&key, text, sizeof text, &keysym, nullptr);
+    int virtualkey = x11internal::virtualkeyof(keysym);
+    uint32_t lparam = uint32_t(key.keycode & 0xFF) << 16;
+    if (virtualkey != 0) {
+        call(window, press ? wmkeydown : wmkeyup, uint32_t(virtualkey), lparam);
+    }
+    if (press) {
+        for (int i = 0; i < length; ++i) {
+            call(window, wmchar, uint32_t(static_cast<unsigned char>(text[i])), lparam);
+        }
+    }
+}
+
+void translate(XEvent& event) {
+    Window window = event.xany.window;
+    auto found = windows.find(window);
+    if (found == windows.end()) {
+        return;
+    }
+    switch (event.type) {
+    case ClientMessage:
+        if (event.xclient.format != 32) {
+            break;
+        }
+        if (event.xclient.message_type == postedmessagetype()) {
+            call(window, uint32_t(event.xclient.data.l[0]), uint32_t(event.xclient.data.l[1]),
+                 uint32_t(event.xclient.data.l[2]));
+        } else if (event.xclient.message_type == x11internal::atom("WM_PROTOCOLS") &&
+                   Atom(event.xclient.data.l[0]) == x11internal::atom("WM_DELETE_WINDOW")) {
+            call(window, wmclose, 0, 0);
+            destroywindow(windowhandle(window));
+        }
+        break;
+    case KeyPress:
+    case KeyRelease:
+        if (!inputblocked(window)) {
+            translatekey(window, event.xkey, event.type == KeyPress);
+        }
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+        if (!inputblocked(window)) {
+            translatebutton(window, event.xbutton, event.type == ButtonPress);
+        }
+        break;
+    case MotionNotify:
+        if (!inputblocked(window)) {
+            call(window, wmmousemove, 0, pointlparam(event.xmotion.x, event.xmotion.y));
+        }
+        break;
+    case FocusIn:
+    case FocusOut: {
+        if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab ||
+            event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior) {
+            break;
+        }
+        bool active = event.type == FocusIn;
+        if (found->second.active != active) {
+            found->second.active = active;
+            call(window, wmactivate, active ? 1 : 0, 0);
+        }
+        break;
+    }
+    case Expose:
+        if (event.xexpose.count == 0) {
+            call(window, wmpaint, 0, 0);
+        }
+        break;
+    case ConfigureNotify:
+        if (event.xconfigure.window == window && (event.xconfigure.width != found->second.width ||
+                                                  event.xconfigure.height != found->second.height)) {
+            found->second.width = event.xconfigure.width;
+            found->second.height = event.xconfigure.height;
+            call(window, wmsize, 0, pointlparam(event.xconfigure.width, event.xconfigure.height));
+        }
+        break;
+    case DestroyNotify:
+        if (event.xdestroywindow.window == window) {
+            call(window, wmdestroy, 0, 0);
+            windows.erase(window);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void dispatchevent(XEvent& event) {
+    if (event.type == MappingNotify) {
+        XRefreshKeyboardMapping(&event.xmapping);
+        return;
+    }
+    Window window = event.xany.window;
+    std::vector<std::shared_ptr<x11internal::eventhook>> candidates;
+    for (auto hook = hooks.rbegin(); hook != hooks.rend(); ++hook) {
+        if (hook->window == window) {
+            candidates.push_back(hook->hook);
+        }
+    }
+    for (auto& hook : candidates) {
+        if ((*hook)(event)) {
+            return;
+        }
+    }
+    translate(event);
+}
+
+void converttermination() {
+    int signals = posixinternal::terminationsignals();
+    if (signals > signalsconverted) {
+        signalsconverted = signals;
+        postquitmessage(0);
+    }
+}
+
+} // namespace
+
+namespace x11internal {
+
+Display* display() {
+    if (connection == nullptr) {
+        connectdisplay();
+    }
+    return connection;
+}
+
+int screen() {
+    return display() != nullptr ? DefaultScreen(connection) : 0;
+}
+
+Window root() {
+    return display() != nullptr ? RootWindow(connection, DefaultScreen(connection)) : None;
+}
+
+Atom atom(const char* name) {
+    if (display() == nullptr) {
+        return None;
+    }
+    auto found = atoms.find(name);
+    if (found != atoms.end()) {
+        return found->second;
+    }
+    Atom value = XInternAtom(connection, name, False);
+    atoms.emplace(name, value);
+    return value;
+}
+
+unsigned long pixelof(uint32_t rgb) {
+    static std::unordered_map<uint32_t, unsigned long> pixels;
+    if (display() == nullptr) {
+        return 0;
+    }
+    auto found = pixels.find(rgb);
+    if (found != pixels.end()) {
+        return found->second;
+    }
+    XColor colour{};
+    colour.red = uint16_t(((rgb >> 16) & 0xFF) * 0x101);
+    colour.green = uint16_t(((rgb >> 8) & 0xFF) * 0x101);
+    colour.blue = uint16_t((rgb & 0xFF) * 0x101);
+    colour.flags = DoRed | DoGreen | DoBlue;
+    unsigned long pixel =
+        XAllocColor(connection, DefaultColormap(connection, DefaultScreen(connection)), &colour)
+            ? colour.pixel
+        : (rgb & 0x808080) != 0 ? WhitePixel(connection, DefaultScreen(connection))
+                                : BlackPixel(connection, DefaultScreen(connection));
+    pixels.emplace(rgb, pixel);
+    return pixel;
+}
+
+void beginerrortrap() {
+    if (trapdepth++ == 0) {
+        trappederror = 0;
+    }
+}
+
+int enderrortrap() {
+    if (connection != nullptr) {
+        XSync(connection, False);
+    }
+    int error = trappederror;
+    if (--trapdepth > 0) {
+        return error;
+    }
+    trappederror = 0;
+    return error;
+}
+
+int addeventhook(Window window, eventhook hook) {
+    int token = nexthooktoken++;
+    hooks.push_back({token, window, std::make_shared<eventhook>(std::move(hook))});
+    return token;
+}
+
+void removeeventhook(int token) {
+    hooks.erase(
+        std::remove_if(hooks.begin(), hooks.end(), [token](const hookrecord& h) { return h.token == token; }),
+        hooks.end());
+}
+
+void adoptwindow(Window window, windowproc procedure) {
+    windowrecord record;
+    record.procedure = std::make_shared<windowproc>(std::move(procedure));
+    windows[window] = std::move(record);
+}
+
+void forgetwindow(Window window) {
+    windows.erase(window);
+}
+
+bool ownswindow(Window window) {
+    return windows.count(window) != 0;
+}
+
+void callprocedure(Window window, uint32_t message, uint32_t wparam, uint32_t lparam) {
+    call(window, message, wparam, lparam);
+}
+
+void setmodalinput(Window inputwindow) {
+    modalstack.push_back(inputwindow);
+}
+
+void endmodalinput(Window inputwindow) {
+    auto found = std::find(modalstack.rbegin(), modalstack.rend(), inputwindow);
+    if (found != modalstack.rend()) {
+        modalstack.erase(std::next(found).base());
+    }
+}
+
+void dispatchpending() {
+    for (;;) {
+        converttermination();
+        posixinternal::drainwake();
+        if (!localqueue.empty()) {
+            postedmessage posted = localqueue.front();
+            localqueue.pop_front();
+            call(posted.window, posted.message, posted.wparam, posted.lparam);
+            continue;
+        }
+        if (connection != nullptr && XPending(connection) > 0) {
+            XEvent event;
+            XNextEvent(connection, &event);
+            dispatchevent(event);
+            continue;
+        }
+        return;
+    }
+}
+
+bool waitforinput(uint32_t timeoutms) {
+    converttermination();
+    if (!localqueue.empty() || quitposted || (connection != nullptr && XPending(connection) > 0)) {
+        return true;
+    }
+    pollfd watched[2];
+    int count = 0;
+    if (connection != nullptr) {
+        watched[count++] = {ConnectionNumber(connection), POLLIN, 0};
+    }
+    if (posixinternal::wakedescriptor() >= 0) {
+        watched[count++] = {posixinternal::wakedescriptor(), POLLIN, 0};
+    }
+    if (count == 0) {
+        sleepms(timeoutms);
+        return false;
+    }
+    int ready = poll(watched, nfds_t(count), int(std::min<uint32_t>(timeoutms, 0x7FFFFFFF)));
+    converttermination();
+    return ready > 0 || quitposted;
+}
+
+bool quitpending() {
+    converttermination();
+    return quitposted;
+}
+
+int virtualkeyof(unsigned long keysym) {
+    if (keysym >= XK_a && keysym <= XK_z) {
+        return int(keysym - XK_a) + 'A';
+    }
+    if (keysym >= XK_A && keysym <= XK_Z) {
+        return int(keysym - XK_A) + 'A';
+    }
+    if (keysym >= XK_0 && keysym <= XK_9) {
+        return int(keysym - XK_0) + '0';
+    }
+    if (keysym >= XK_F1 && keysym <= XK_F12) {
+        return int(keysym - XK_F1) + 0x70;
+    }
+    static const std::pair<unsigned long, int> named[] = {
+        {XK_BackSpace, 0x08}, {XK_Tab, 0x09},     {XK_ISO_Left_Tab, 0x09}, {XK_Return, 0x0D},
+        {XK_KP_Enter, 0x0D},  {XK_Shift_L, 0x10}, {XK_Shift_R, 0x10},      {XK_Control_L, 0x11},
+        {XK_Control_R, 0x11}, {XK_Alt_L, 0x12},   {XK_Alt_R, 0x12},        {XK_Escape, 0x1B},
+        {XK_space, 0x20},     {XK_Prior, 0x21},   {XK_Next, 0x22},         {XK_End, 0x23},
+        {XK_Home, 0x24},      {XK_Left, 0x25},    {XK_Up, 0x26},           {XK_Right, 0x27},
+        {XK_Down, 0x28},      {XK_Insert, 0x2D},  {XK_Delete, 0x2E},
+    };
+    for (const auto& [sym, code] : named) {
+        if (sym == keysym) {
+            return code;
+        }
+    }
+    return 0;
+}
+
+} // namespace x11internal
+
+bool connectdisplay() {
+    if (connection != nullptr) {
+        return true;
+    }
+    connection = XOpenDisplay(nullptr);
+    if (connection == nullptr) {
+        return false;
+    }
+    XSetErrorHandler(onxerror);
+    XSetIOErrorHandler(onxioerror);
+    std::string name = DisplayString(connection);
+    size_t colon = name.rfind(':');
+    size_t dot = colon == std::string::npos ? std::string::npos : name.find('.', colon);
+    connectedname = dot == std::string::npos ? name : name.substr(0, dot);
+    return true;
+}
+
+void disconnectdisplay() {
+    if (connection == nullptr) {
+        return;
+    }
+    XCloseDisplay(connection);
+    connection = nullptr;
+    windows.clear();
+    hooks.clear();
+    atoms.clear();
+    modalstack.clear();
+    localqueue.clear();
+}
+
+const char* displayname() {
+    if (connection != nullptr) {
+        return connectedname.c_str();
+    }
+    static std::string fromenvironment;
+    const char* display = getenv("DISPLAY");
+    fromenvironment = display != nullptr ? display : "";
+    return fromenvironment.c_str();
+}
+
+int screenwidth() {
+    return x11internal::display() != nullptr ? DisplayWidth(connection, DefaultScreen(connection)) : 0;
+}
+
+int screenheight() {
+    return x11internal::display() != nullptr ? DisplayHeight(connection, DefaultScreen(connection)) : 0;
+}
+
+uint32_t registermessage(const char* name) {
+    if (name == nullptr || *name == '\0') {
+        return 0;
+    }
+    Atom value = x11internal::atom(name);
+    return value == None ? 0 : firstregisteredmessage + uint32_t(value);
+}
+
+windowhandle createwindow(const char* title, int x, int y, int width, int height, bool visible,
+                          windowproc procedure) {
+    if (x11internal::display() == nullptr) {
+        return 0;
+    }
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(connection, DefaultScreen(connection));
+    attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | FocusChangeMask | ExposureMask | StructureNotifyMask;
+    Window window = XCreateWindow(connection, x11internal::root(), x, y, unsigned(std::max(width, 1)),
+                                  unsigned(std::max(height, 1)), 0, CopyFromParent, InputOutput,
+                                  CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+    if (window == None) {
+        return 0;
+    }
+    settitle(window, title);
+    XClassHint classhint{const_cast<char*>("corvane"), const_cast<char*>("Corvane")};
+    XSetClassHint(connection, window, &classhint);
+    Atom deletewindow = x11internal::atom("WM_DELETE_WINDOW");
+    XSetWMProtocols(connection, window, &deletewindow, 1);
+    x11internal::adoptwindow(window, std::move(procedure));
+    windows[window].width = std::max(width, 1);
+    windows[window].height = std::max(height, 1);
+    call(window, wmcreate, 0, 0);
+    if (visible && windows.count(window) != 0) {
+        XMapRaised(connection, window);
+    }
+    XFlush(connection);
+    return windowhandle(window);
+}
+
+void destroywindow(windowhandle window) {
+    if (connection == nullptr || !x11internal::ownswindow(window)) {
+        return;
+    }
+    call(window, wmdestroy, 0, 0);
+    windows.erase(window);
+    x11internal::beginerrortrap();
+    XDestroyWindow(connection, window);
+    x11internal::enderrortrap();
+}
+
+void showwindow(windowhandle window, bool visible) {
+    if (connection == nullptr || !x11internal::ownswindow(window)) {
+        return;
+    }
+    if (visible) {
+        XMapRaised(connection, window);
+    } else {
+        XUnmapWindow(connection, window);
+    }
+    XFlush(connection);
+}
+
+void setwindowtitle(windowhandle window, const char* title) {
+    if (connection == nullptr || !x11internal::ownswindow(window)) {
+        return;
+    }
+    settitle(window, title);
+    XFlush(connection);
+}
+
+bool focuswindow(windowhandle window) {
+    if (x11internal::display() == nullptr || window == 0) {
+        return false;
+    }
+    x11internal::beginerrortrap();
+    XSetInputFocus(connection, window, RevertToPointerRoot, CurrentTime);
+    return x11internal::enderrortrap() == 0;
+}
+
+bool iswindow(windowhandle window) {
+    if (window == 0 || window > 0x1FFFFFFFu || x11internal::display() == nullptr) {
+        return false;
+    }
+    XWindowAttributes attributes;
+    x11internal::beginerrortrap();
+    Status status = XGetWindowAttributes(connection, window, &attributes);
+    int error = x11internal::enderrortrap();
+    return status != 0 && error == 0;
+}
+
+bool postmessage(windowhandle window, uint32_t message, uint32_t wparam, uint32_t lparam) {
+    if (window == broadcastwindow) {
+        return broadcastmessage(message, wparam, lparam);
+    }
+    if (window == 0 || window > 0x1FFFFFFFu || x11internal::display() == nullptr) {
+        return false;
+    }
+    if (x11internal::ownswindow(window)) {
+        localqueue.push_back({window, message, wparam, lparam});
+        return true;
+    }
+    x11internal::beginerrortrap();
+    sendposted(window, message, wparam, lparam);
+    return x11internal::enderrortrap() == 0;
+}
+
+bool broadcastmessage(uint32_t message, uint32_t wparam, uint32_t lparam) {
+    if (x11internal::display() == nullptr) {
+        return false;
+    }
+    Window rootwindow = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(connection, x11internal::root(), &rootwindow, &parent, &children, &count) == 0) {
+        return false;
+    }
+    // Windows may go while we walk them; those posts are lost quietly.
+    x11internal::beginerrortrap();
+    for (unsigned i = 0; i < count; ++i) {
+        if (x11internal::ownswindow(children[i])) {
+            localqueue.push_back({children[i], message, wparam, lparam});
+        } else {
+            sendposted(children[i], message, wparam, lparam);
+        }
+    }
+    x11internal::enderrortrap();
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return true;
+}
+
+void postquitmessage(int exitcode) {
+    quitposted = true;
+    lastexitcode = exitcode;
+}
+
+int quitexitcode() {
+    return lastexitcode;
+}
+
+bool pumpmessages() {
+    if (x11internal::display() != nullptr) {
+        XSync(connection, False);
+    }
+    x11internal::dispatchpending();
+    converttermination();
+    if (quitposted) {
+        quitposted = false;
+        return true;
+    }
+    return false;
+}
+
+bool pumpmessageswait(uint32_t timeoutms) {
+    x11internal::display();
+    x11internal::waitforinput(timeoutms);
+    return pumpmessages();
+}
+
+bool pumpmessagesfor(uint32_t durationms) {
+    x11internal::display();
+    uint32_t start = tickcount();
+    for (;;) {
+        if (pumpmessages()) {
+            return true;
+        }
+        uint32_t spent = tickcount() - start;
+        if (spent >= durationms) {
+            return false;
+        }
+        x11internal::waitforinput(durationms - spent);
+    }
+}
