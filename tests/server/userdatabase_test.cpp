@@ -1,0 +1,62 @@
+#include "server/userdatabase.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+std::filesystem::path scratch(const std::string& name) {
+    const auto dir = std::filesystem::temp_directory_path() / ("userdb" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    return dir / name;
+}
+
+// A file of size bytes whose byte k is k / 200 + 1: the record it belongs to.
+std::string writefile(const std::string& name, std::size_t size) {
+    const auto path = scratch(name);
+    std::ofstream out(path, std::ios::binary);
+    for (std::size_t k = 0; k < size; ++k)
+        out.put(static_cast<char>(k / 200 + 1));
+    return path.string();
+}
+} // namespace
+
+TEST(userdatabase, wholerecordsinfileorder) {
+    const struct {
+        std::size_t size;
+        std::size_t records;
+    } cases[] = {{0, 0}, {199, 0}, {200, 1}, {400, 2}, {450, 2}, {2000, 10}};
+    for (const auto& c : cases) {
+        userdatabaseclass users(writefile("userlist" + std::to_string(c.size) + ".dat", c.size));
+        ASSERT_EQ(users.users().size(), c.records) << c.size << " bytes";
+        uint8_t expected = 1;
+        for (const auto& record : users.users()) {
+            EXPECT_EQ(record.bytes.front(), expected);
+            EXPECT_EQ(record.bytes.back(), expected);
+            ++expected;
+        }
+    }
+}
+
+TEST(userdatabase, nofileorafolderisanemptylist) {
+    EXPECT_TRUE(userdatabaseclass(scratch("absent.dat").string()).users().empty());
+    const auto folder = scratch("folder.dat");
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(userdatabaseclass(folder.string()).users().empty());
+}
+
+TEST(userdatabase, ahugefileisreaduptothebound) {
+    const auto path = scratch("huge.dat");
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::string record(200, 'u');
+        for (std::size_t k = 0; k < userdatabaseclass::maxusers + 3; ++k)
+            out << record;
+    }
+    EXPECT_EQ(userdatabaseclass(path.string()).users().size(), userdatabaseclass::maxusers);
+    std::filesystem::remove(path);
+}
