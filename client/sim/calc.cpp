@@ -1,0 +1,186 @@
+#include "client/sim/calc.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "client/sim/projectilecalc.h"
+#include "client/sim/random.h"
+#include "client/sim/target.h"
+
+calcclass::calcclass(soundeventsclass& sound_, messagesinkclass& messages_, dockmenuhookclass& dockmenu_)
+    : sound(sound_), messages(messages_), dockmenu(dockmenu_) {
+    planets.push_back(planetclass{});
+    player = std::make_unique<shipclass>(*this, 2, true);
+    projectiles = std::make_unique<projectilecalcclass>();
+    target = std::make_unique<targetclass>();
+}
+
+calcclass::~calcclass() {
+    // Every ship tells the world as it is freed, so the whole world must still stand while they go.
+    undock();
+    player.reset();
+    projectiles.reset();
+    target.reset();
+    others.clear();
+}
+
+void calcclass::update(unsigned dt) {
+    respawn();
+
+    player->update(dt);
+
+    stepothers(dt);
+
+    projectiles->update(dt);
+
+    projectiles->hitpass(*this);
+
+    for (planetclass& planet : planets) {
+        planet.angle += dt * planet.spinrate;
+        if (planet.angle > 360)
+            planet.angle = 0;
+    }
+
+    target->update(*this, dt);
+
+    sound.updatelistener(*player->movement);
+
+    dockstep(dt);
+
+    player->movement->telemetry(dt);
+
+    explosions.update(dt);
+
+    if (inputmode == 1)
+        dockmenu.update(dt);
+
+    messages.update(dt);
+
+    sound.commit();
+}
+
+void calcclass::respawn() {
+    shipclass& p = *player;
+    if (p.state != -1)
+        return;
+    // Only the position and heading start afresh: the ship keeps its velocity, spin and thrust.
+    p.movement->x = 0;
+    p.movement->y = 0;
+    p.movement->heading = 0;
+    p.state = 0;
+    for (double& section : p.hullsections)
+        section = p.maxhullplates;
+    p.hullplates = p.maxhullplates;
+    for (auto& system : p.systems) {
+        system->resetsystem();
+        system->settankmodel(0);
+        system->setsystemmodel(0);
+    }
+    credits = 0;
+    p.fule().addfule(100000);
+}
+
+void calcclass::stepothers(unsigned dt) {
+    for (std::size_t i = 0; i < others.size();) {
+        shipclass& ship = others[i];
+        ship.update(dt);
+        if (ship.state != -1) {
+            ++i;
+            continue;
+        }
+        others.removeat(i);
+        credits += 100;
+        char text[64];
+        std::snprintf(text, sizeof text, "Credits: %0.0f", credits);
+        messages.addmessage(4000, text, 0);
+    }
+}
+
+void calcclass::spawnship() {
+    const uint16_t model = static_cast<uint16_t>(random(3));
+    others.append(std::make_unique<shipclass>(*this, model, false));
+}
+
+void calcclass::land() {
+    const movementclass& m = *player->movement;
+    for (const planetclass& planet : planets) {
+        if (distance(m.x, m.y, planet.x, planet.y) < planet.radius) {
+            inputmode = 1;
+            viewmode = 1;
+            dockmenu.openmenu(0);
+            return;
+        }
+    }
+}
+
+void calcclass::dock() {
+    if (pairmovement) {
+        sound.playdock(*pairmovement);
+        undock();
+        return;
+    }
+    if (!target->hastarget)
+        return;
+    shipclass* other = registry.find(target->targetid);
+    // A ship already destroyed but not yet removed would be freed under the dock in the next step.
+    if (other == nullptr || other == player.get() || other->state != 0 || player->state != 0)
+        return;
+    const movementclass& p = *player->movement;
+    const movementclass& t = *other->movement;
+    if (!(std::fabs(t.x - p.x) < 0.1 && std::fabs(t.y - p.y) < 0.1))
+        return;
+    const double turn = t.heading - p.heading;
+    // Headings of 359 and 1 are 2 degrees apart, across the seam.
+    if (!(std::fabs(turn) < 15 || turn > 345 || turn < -345))
+        return;
+    auto pair = std::make_unique<movementclass>();
+    pair->x = (p.x + t.x) / 2;
+    pair->y = (p.y + t.y) / 2;
+    pair->heading = (p.heading + t.heading) / 2;
+    pair->vx = (p.vx + t.vx) / 2;
+    pair->vy = (p.vy + t.vy) / 2;
+    pair->spin = (p.spin + t.spin) / 2;
+    // Across the seam the plain average points the opposite way.
+    if (std::fabs(pair->heading - t.heading) > 100)
+        pair->heading -= 180;
+    pairmovement = std::move(pair);
+    dockedship = other;
+    sound.playdock(*pairmovement);
+}
+
+void calcclass::dockstep(unsigned dt) {
+    if (!pairmovement)
+        return;
+    if (dockedship->state != 0 || player->state != 0) {
+        undock();
+        return;
+    }
+    movementclass& pair = *pairmovement;
+    movementclass& p = *player->movement;
+    movementclass& d = *dockedship->movement;
+    pair.linearpersist = (p.linearpersist + d.linearpersist) / 2;
+    // The pair turns like the ships it is made of.
+    pair.angularpersist = (p.angularpersist + d.angularpersist) / 2;
+    pair.mass = p.mass + d.mass;
+    pair.force = static_cast<float>((p.force + d.force) / 2);
+    pair.torque = static_cast<float>((p.torque + d.torque) / 2);
+    pair.integrate(dt);
+    for (movementclass* m : {&p, &d}) {
+        m->x = pair.x;
+        m->y = pair.y;
+        m->heading = pair.heading;
+        m->vx = pair.vx;
+        m->vy = pair.vy;
+        m->spin = pair.spin;
+    }
+}
+
+void calcclass::undock() {
+    pairmovement.reset();
+    dockedship = nullptr;
+}
+
+void calcclass::shipremoved(shipclass& ship) {
+    if (&ship == dockedship)
+        undock();
+}

@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "client/sim/calc.h"
+#include "client/sim/projectilecalc.h"
+#include "client/sim/target.h"
+#include "worldfixture.h"
+
+namespace {
+
+void placeat(shipclass& s, double x, double y, double heading) {
+    s.movement->x = x;
+    s.movement->y = y;
+    s.movement->heading = heading;
+}
+
+TEST_F(worldtest, theworldstartswiththeplayeraloneandspawnedshipsstartattheorigin) {
+    EXPECT_EQ(world.credits, 100);
+    EXPECT_EQ(player().model, 2);
+    EXPECT_TRUE(player().local);
+    EXPECT_EQ(world.registry.find(player().shipid), &player());
+    EXPECT_EQ(player().colour[0], 1);
+    EXPECT_EQ(player().colour[1], 0);
+    ASSERT_EQ(world.planets.size(), 1u);
+    EXPECT_EQ(world.planets[0].radius, 4);
+
+    placeat(player(), 30, -20, 77);
+    for (int i = 0; i < 20; ++i) {
+        shipclass& s = spawn();
+        EXPECT_FALSE(s.local);
+        EXPECT_LE(s.model, 2);
+        EXPECT_EQ(s.movement->x, 0);
+        EXPECT_EQ(s.movement->y, 0);
+        EXPECT_EQ(s.movement->heading, 0);
+        EXPECT_EQ(s.movement->vx, 0);
+        EXPECT_EQ(world.registry.find(s.shipid), &s);
+        EXPECT_NE(s.shipid, 65535);
+    }
+    EXPECT_EQ(world.registry.size(), 21u);
+}
+
+TEST_F(worldtest, thestepcallsitscollaboratorsinitsfixedorder) {
+    spawn();
+    world.inputmode = 1;
+    calls.clear();
+    world.update(16);
+    const std::vector<std::string> expected = {
+        "engine player", "place player", "restart player", "engine other", "place other",
+        "restart other", "listener",     "dockmenu",       "messages",     "commit"};
+    EXPECT_EQ(calls, expected);
+    world.inputmode = 0;
+    calls.clear();
+    world.update(16);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "dockmenu"), 0);
+}
+
+TEST_F(worldtest, respawnkeepsvelocityandclearscreditsandboughtparts) {
+    shipclass& p = player();
+    placeat(p, 12, 34, 56);
+    p.movement->vx = 50;
+    p.movement->spin = 3;
+    p.controller->trust = 40;
+    p.systems[weapiontype]->settankmodel(1);
+    p.systems[plasmatype]->setsystemmodel(1);
+    p.systems[powertype]->damage = 30;
+    p.hullplates = 0;
+    p.hullsections[rearsection] = -5;
+    p.state = -1;
+    world.credits = 900;
+
+    world.update(1);
+
+    EXPECT_EQ(p.state, 0);
+    EXPECT_EQ(world.credits, 0);
+    EXPECT_EQ(p.hullplates, 100);
+    EXPECT_EQ(p.hullsections[rearsection], 100);
+    EXPECT_EQ(p.systems[weapiontype]->tankmodel, 0);
+    EXPECT_EQ(p.systems[plasmatype]->systemmodel, 0);
+    EXPECT_EQ(p.systems[powertype]->damage, 0);
+    EXPECT_EQ(p.fule().fule, 13);
+    // Back at the origin, then moved on by one step of the velocity it kept.
+    EXPECT_NEAR(p.movement->vx, 50, 0.5);
+    EXPECT_NEAR(p.movement->x, 0.0001 * 50, 1e-4);
+    EXPECT_NEAR(p.movement->y, 0, 1e-4);
+    EXPECT_LT(std::fabs(p.movement->heading - 0) + 0, 1);
+    EXPECT_NE(p.movement->spin, 0);
+    EXPECT_GT(p.controller->trust, 0);
+}
+
+TEST_F(worldtest, adestroyedcomputershipisremovedinthenextstepandpaysahundredcredits) {
+    shipclass& a = spawn();
+    shipclass& b = spawn();
+    const uint16_t aid = a.shipid;
+    a.state = -1;
+    world.update(10);
+    ASSERT_EQ(world.others.size(), 1u);
+    EXPECT_EQ(&world.others[0], &b);
+    EXPECT_EQ(world.registry.find(aid), nullptr);
+    EXPECT_EQ(world.credits, 200);
+    ASSERT_EQ(messages.added.size(), 1u);
+    EXPECT_EQ(messages.added[0].text, "Credits: 200");
+    EXPECT_EQ(messages.added[0].duration, 4000);
+    EXPECT_EQ(messages.added[0].xoffset, 0);
+}
+
+TEST_F(worldtest, landingopensthedockmenuonlyinsidetheplanetsradius) {
+    struct landcase {
+        double x, y;
+        bool opens;
+    };
+    const landcase cases[] = {{4, 0, true},  {0.01, 0, true}, {4, 3.99, true},
+                              {0, 0, false}, {4, -4, false},  {-50, 9, false}};
+    for (const landcase& c : cases) {
+        world.inputmode = 0;
+        world.viewmode = 0;
+        dockmenu.opened.clear();
+        placeat(player(), c.x, c.y, 0);
+        world.land();
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        EXPECT_EQ(world.inputmode, c.opens ? 1 : 0);
+        EXPECT_EQ(world.viewmode, c.opens ? 1 : 0);
+        EXPECT_EQ(dockmenu.opened, c.opens ? std::vector<int>{0} : std::vector<int>{});
+    }
+}
+
+TEST_F(worldtest, planetsturnandstartoverpast360) {
+    world.planets[0].angle = 359.99;
+    world.update(20);
+    EXPECT_EQ(world.planets[0].angle, 0);
+    world.update(20);
+    EXPECT_DOUBLE_EQ(world.planets[0].angle, 20 * 0.001);
+}
+
+struct dockcase {
+    double dx, dy, playerheading, targetheading;
+    bool docks;
+    double pairheading;
+};
+
+class docking : public worldtest, public ::testing::WithParamInterface<dockcase> {};
+
+TEST_P(docking, docksonlywithin01andfifteendegreesacrosstheseam) {
+    const dockcase c = GetParam();
+    shipclass& other = spawn();
+    placeat(player(), 0, 0, c.playerheading);
+    placeat(other, c.dx, c.dy, c.targetheading);
+    world.target->hastarget = true;
+    world.target->targetid = other.shipid;
+
+    world.dock();
+
+    ASSERT_EQ(world.docked(), c.docks);
+    EXPECT_EQ(sound.docksounds, c.docks ? 1 : 0);
+    if (!c.docks)
+        return;
+    EXPECT_EQ(world.dockedship, &other);
+    EXPECT_DOUBLE_EQ(world.pairmovement->x, c.dx / 2);
+    EXPECT_NEAR(world.pairmovement->heading, c.pairheading, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    limits, docking,
+    ::testing::Values(dockcase{0, 0, 30, 30, true, 30}, dockcase{0.099, -0.099, 10, 20, true, 15},
+                      dockcase{0.1, 0, 10, 10, false, 0}, dockcase{0, -0.1, 10, 10, false, 0},
+                      dockcase{0, 0, 0, 14.9, true, 7.45}, dockcase{0, 0, 0, 15, false, 0},
+                      dockcase{0, 0, 359, 1, true, 0}, dockcase{0, 0, 1, 359, true, 0},
+                      dockcase{0, 0, 351, 5, true, -2}, dockcase{0, 0, 350, 5, false, 0},
+                      dockcase{0, 0, 10, 356, true, 3}, dockcase{0, 0, 10, 355, false, 0}));
+
+TEST_F(worldtest, adockedpairfliesasonebodyuntilthedockkeypartsit) {
+    shipclass& other = spawn();
+    placeat(player(), 1, 1, 0);
+    placeat(other, 1, 1, 0);
+    world.target->hastarget = true;
+    world.target->targetid = other.shipid;
+    world.dock();
+    ASSERT_TRUE(world.docked());
+    for (int i = 0; i < 100; ++i) {
+        player().controller->changetrust(1, 16, 1);
+        world.update(16);
+    }
+    ASSERT_TRUE(world.docked());
+    EXPECT_EQ(player().movement->x, other.movement->x);
+    EXPECT_EQ(player().movement->y, other.movement->y);
+    EXPECT_EQ(player().movement->heading, other.movement->heading);
+    EXPECT_EQ(player().movement->vy, other.movement->vy);
+    EXPECT_GT(player().movement->vy, 0);
+    EXPECT_EQ(world.pairmovement->mass, player().movement->mass + other.movement->mass);
+    EXPECT_EQ(world.pairmovement->angularpersist,
+              (player().movement->angularpersist + other.movement->angularpersist) / 2);
+
+    world.dock();
+    EXPECT_FALSE(world.docked());
+    EXPECT_EQ(world.dockedship, nullptr);
+    EXPECT_EQ(sound.docksounds, 2);
+    for (int i = 0; i < 10; ++i)
+        world.update(16);
+    EXPECT_NE(player().movement->y, other.movement->y);
+}
+
+TEST_F(worldtest, adockedshipthatisdestroyedendsthedock) {
+    shipclass& other = spawn();
+    world.target->hastarget = true;
+    world.target->targetid = other.shipid;
+    world.dock();
+    ASSERT_TRUE(world.docked());
+
+    // Destroyed between steps: the ship is removed at the start of the next step, before the dock
+    // step could notice its state.
+    other.state = -1;
+    world.update(10);
+    EXPECT_FALSE(world.docked());
+    EXPECT_EQ(world.dockedship, nullptr);
+    EXPECT_TRUE(world.others.empty());
+    world.update(10);
+
+    // And a world freed while docked frees cleanly.
+    shipclass& again = spawn();
+    placeat(again, player().movement->x, player().movement->y, player().movement->heading);
+    world.target->hastarget = true;
+    world.target->targetid = again.shipid;
+    world.dock();
+    EXPECT_TRUE(world.docked());
+}
+
+// Two ships destroyed by one shot: the target moves on to the second, dead but still registered.
+// Docking to it must be refused, or the next step would free the ship under the dock.
+TEST_F(worldtest, thedockrefusesashipthatisalreadydestroyed) {
+    shipclass& a = spawn();
+    shipclass& b = spawn();
+    shipclass& low = a.shipid < b.shipid ? a : b;
+    for (shipclass* s : {&a, &b}) {
+        placeat(*s, 10, 10, 0);
+        s->systems[shealdtype]->psi = 0;
+        s->hullplates = 0.0005;
+    }
+    placeat(player(), 10, 10, 0);
+    world.projectiles->add(std::make_unique<projectileclass>(0, 100, 10, 10, 0, 0, 0, 0, world.sound));
+    world.target->hastarget = true;
+    world.target->targetid = low.shipid;
+
+    world.update(1);
+    ASSERT_EQ(a.state, -1);
+    ASSERT_EQ(b.state, -1);
+    ASSERT_TRUE(world.target->hastarget);
+    shipclass* targeted = world.registry.find(world.target->targetid);
+    ASSERT_NE(targeted, nullptr);
+    ASSERT_EQ(targeted->state, -1);
+
+    world.dock();
+    EXPECT_FALSE(world.docked());
+    EXPECT_EQ(sound.docksounds, 0);
+    world.update(1);
+    EXPECT_TRUE(world.others.empty());
+    EXPECT_EQ(world.credits, 300);
+}
+
+TEST_F(worldtest, thedockneedsatargetthatstillexists) {
+    shipclass& other = spawn();
+    const uint16_t id = other.shipid;
+    world.target->hastarget = true;
+    world.target->targetid = id;
+    other.state = -1;
+    world.update(10); // removed
+    world.target->hastarget = true;
+    world.target->targetid = id;
+    world.dock();
+    EXPECT_FALSE(world.docked());
+    world.target->hastarget = false;
+    world.dock();
+    EXPECT_FALSE(world.docked());
+}
+
+TEST_F(worldtest, repairandcolourchangeonlytheirvalues) {
+    shipclass& p = player();
+    p.repairhull(25);
+    EXPECT_EQ(p.hullplates, 125);
+    EXPECT_EQ(p.hullsections[leftsection], 125);
+    EXPECT_EQ(p.hullpercent(), 125);
+    p.setcolour(0.1, 0.2, 0.3);
+    EXPECT_EQ(p.colour[2], 0.3);
+    EXPECT_EQ(p.colour[3], 1);
+}
+
+// The same steps and keys from an unseeded generator give the same world, bit for bit.
+TEST(worldreplay, tworunsofthesamescriptagree) {
+    auto run = [] {
+        std::srand(1);
+        silentsoundeventsclass sound;
+        nomessagesclass messages;
+        nodockmenuclass dockmenu;
+        calcclass world(sound, messages, dockmenu);
+        std::vector<double> trace;
+        for (int i = 0; i < 3000; ++i) {
+            const unsigned dt = 1 + static_cast<unsigned>(i * 7 % 40);
+            if (i % 300 == 0)
+                world.spawnship();
+            world.player->controller->changetrust(i % 500 < 400 ? 1 : -1, dt, 1);
+            world.player->controller->changeturn(i % 200 < 50 ? 1 : 0, dt, 1);
+            if (i % 37 == 0)
+                world.player->fire(0);
+            world.update(dt);
+            trace.push_back(world.player->movement->x);
+            trace.push_back(world.player->movement->heading);
+            trace.push_back(world.player->systems[plasmatype]->psi);
+            for (const auto& s : world.others) {
+                trace.push_back(s->movement->y);
+                trace.push_back(s->hullplates);
+            }
+            trace.push_back(world.credits);
+        }
+        return trace;
+    };
+    const std::vector<double> first = run();
+    const std::vector<double> second = run();
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(double)), 0);
+}
+
+} // namespace
