@@ -7,14 +7,11 @@
 #include <vector>
 
 #include "client/shell/charmap.h"
+#include "client/shell/virtualkeys.h"
 #include "client/sim/calc.h"
 #include "client/sim/ship.h"
 
 namespace {
-constexpr int keytab = 0x09;
-constexpr int keybackspace = 0x08;
-constexpr int keyreturn = 0x0D;
-constexpr int keyshift = 0x10;
 constexpr int messagems = 4000;
 
 // Words of a command, each as long as it needs: one word may take the whole line. Every space
@@ -75,7 +72,7 @@ consoleclass::consoleclass(calcclass& world, const unsigned char* keydown, links
 
 void consoleclass::presskey(int key) {
     // 1. Tab opens from flight and closes, discarding the line; the dock menu keeps it closed.
-    if (key == keytab) {
+    if (key == vktab) {
         if (world.inputmode == 0) {
             world.inputmode = 2;
         } else if (world.inputmode == 2) {
@@ -88,17 +85,17 @@ void consoleclass::presskey(int key) {
     if (world.inputmode != 2)
         return;
     // 3. An empty line falls through to typing, where Backspace types nothing.
-    if (key == keybackspace && linelength > 0) {
+    if (key == vkbackspace && linelength > 0) {
         --linelength;
         return;
     }
     // 4.
-    if (key == keyreturn) {
+    if (key == vkreturn) {
         finishline();
         return;
     }
     // 5.
-    char c = typedcharacter(key, keydown[keyshift] != 0);
+    char c = typedcharacter(key, keydown[vkshift] != 0);
     if (c == 0 || linelength >= maxline)
         return;
     consoleline[linelength] = c;

@@ -23,16 +23,16 @@ void interfaceclass::track(unsigned ms) {
         d = 1;
     // 2. Down then Up, so holding both cancels out.
     if (!entered && !vstepped) {
-        if (held(keydownarrow))
+        if (held(vkdown))
             vvalue += d;
-        if (held(keyup))
+        if (held(vkup))
             vvalue -= d;
     }
     // 3.
     if (!entered && !hstepped) {
-        if (held(keyright))
+        if (held(vkright))
             hvalue += d;
-        if (held(keyleft))
+        if (held(vkleft))
             hvalue -= d;
     }
     // 4.
@@ -49,23 +49,23 @@ void interfaceclass::track(unsigned ms) {
 void interfaceclass::presskey(int key) {
     // 1.
     if (!entered) {
-        if (key == keybackspace)
+        if (key == vkbackspace)
             backpressed = true;
-        if (key == keyreturn)
+        if (key == vkreturn)
             entered = true;
     }
     // 2.
     if (vstepped) {
-        if (key == keydownarrow)
+        if (key == vkdown)
             vvalue += 1;
-        if (key == keyup)
+        if (key == vkup)
             vvalue -= 1;
     }
     // 3.
     if (hstepped) {
-        if (key == keyright)
+        if (key == vkright)
             vvalue += 1;
-        if (key == keyleft)
+        if (key == vkleft)
             vvalue -= 1;
     }
 }

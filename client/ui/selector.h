@@ -3,14 +3,7 @@
 // events and held arrow keys into a list position or a slider value. There is one per dock menu;
 // every list and page re-initialises it with setup, so a highlight starts on the first row and a
 // slider at 1.0.
-
-// Virtual keys the dock menu and its pages act on.
-inline constexpr int keybackspace = 0x08;
-inline constexpr int keyreturn = 0x0D;
-inline constexpr int keyleft = 0x25;
-inline constexpr int keyup = 0x26;
-inline constexpr int keyright = 0x27;
-inline constexpr int keydownarrow = 0x28;
+#include "client/shell/virtualkeys.h"
 
 class interfaceclass {
   public:

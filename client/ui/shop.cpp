@@ -101,6 +101,17 @@ shopclass::shopclass(interfaceclass& selector, calcclass& world) : selector(sele
 
 void shopclass::setuplist() {
     selector.setup(0, items.size() - 0.5, false, 200, true, true);
+    sethighlight();
+}
+
+// The highlight follows the selector's row, held to the list as the next track will hold it,
+// until Return makes the choice: the entry opened is the one the list showed then, whatever
+// arrows the same poll brings after it.
+void shopclass::sethighlight() {
+    double row = std::trunc(selector.value());
+    int last = static_cast<int>(items.size()) - 1;
+    int k = row < 0 ? 0 : row > last ? last : static_cast<int>(row);
+    highlightedid = items[k].id;
 }
 
 void shopclass::update(unsigned ms) {
@@ -148,14 +159,8 @@ void shopclass::presskey(int key) {
     if (!pageopen) {
         bool wasentered = selector.entered;
         selector.presskey(key);
-        // The row under the highlight is the one the list shows: the selector's row as the last
-        // step's track left it, since Return comes before the arrows in a poll.
-        if (selector.entered && !wasentered) {
-            double row = std::trunc(selector.value());
-            int last = static_cast<int>(items.size()) - 1;
-            int k = row < 0 ? 0 : row > last ? last : static_cast<int>(row);
-            highlightedid = items[k].id;
-        }
+        if (!wasentered)
+            sethighlight();
     }
     for (auto& page : pages)
         if (page)

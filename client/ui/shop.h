@@ -69,13 +69,14 @@ class shopclass {
 
     std::array<std::unique_ptr<baseshopclass>, 8> pages; // slots 0 fuel, 1 hull, 3 system page
     std::vector<menuentryclass> items;                   // in display order
-    int highlightedid = fuleentry; // the entry under the highlight when Return was pressed
-    int openentry = -1;            // id of the entry whose page is open, -1 for none
+    int highlightedid = fuleentry;                       // the entry under the highlight; Return opens it
+    int openentry = -1;                                  // id of the entry whose page is open, -1 for none
     bool pageopen = false;
     bool exitrequested = false; // the menu closes at the end of this step
 
   private:
     void setuplist();
+    void sethighlight();
     void openpage(int id);
 
     interfaceclass& selector;

@@ -3,11 +3,10 @@
 #include <string>
 
 #include "client/shell/charmap.h"
+#include "client/shell/virtualkeys.h"
 #include "tests/ui/uiworld.h"
 
 namespace {
-
-constexpr int keytab = 0x09, keyback = 0x08, keyenter = 0x0D, keyshift = 0x10;
 
 struct consolefixture : ::testing::Test {
     uiworld w;
@@ -19,18 +18,18 @@ struct consolefixture : ::testing::Test {
             for (int key = 0; key < 256 && !found; ++key)
                 for (bool shift : {false, true})
                     if (!found && typedcharacter(key, shift) == c) {
-                        w.keydown[keyshift] = shift;
+                        w.keydown[vkshift] = shift;
                         w.console.presskey(key);
                         found = true;
                     }
             ASSERT_TRUE(found) << "no key types '" << c << "'";
         }
-        w.keydown[keyshift] = 0;
+        w.keydown[vkshift] = 0;
     }
     void enterline(const std::string& text) {
-        w.console.presskey(keytab);
+        w.console.presskey(vktab);
         type(text);
-        w.console.presskey(keyenter);
+        w.console.presskey(vkreturn);
     }
 };
 
@@ -96,27 +95,27 @@ TEST_F(consolefixture, otherlinesgotothelinkandtheemptylinesendsnotext) {
 }
 
 TEST_F(consolefixture, tabopensandclosesdiscardingthelineandisdeafinthedockmenu) {
-    w.console.presskey(keytab);
+    w.console.presskey(vktab);
     EXPECT_EQ(w.world.inputmode, 2);
     type("abc");
-    w.console.presskey(keytab);
+    w.console.presskey(vktab);
     EXPECT_EQ(w.world.inputmode, 0);
     EXPECT_EQ(w.console.linelength, 0u);
     // Closed, the console takes no typing.
     type("x");
     EXPECT_EQ(w.console.linelength, 0u);
     w.world.inputmode = 1;
-    w.console.presskey(keytab);
+    w.console.presskey(vktab);
     EXPECT_EQ(w.world.inputmode, 1);
 }
 
 TEST_F(consolefixture, backspaceshortensthelineanddoesnothingwhenempty) {
-    w.console.presskey(keytab);
+    w.console.presskey(vktab);
     type("ab");
-    w.console.presskey(keyback);
+    w.console.presskey(vkbackspace);
     EXPECT_EQ(w.console.line(), "a");
-    w.console.presskey(keyback);
-    w.console.presskey(keyback);
+    w.console.presskey(vkbackspace);
+    w.console.presskey(vkbackspace);
     EXPECT_EQ(w.console.line(), "");
     EXPECT_EQ(w.world.inputmode, 2);
     type("Q!~");
@@ -128,14 +127,14 @@ TEST_F(consolefixture, backspaceshortensthelineanddoesnothingwhenempty) {
 }
 
 TEST_F(consolefixture, thelineiscappedat260andechoedwhole) {
-    w.console.presskey(keytab);
+    w.console.presskey(vktab);
     type(std::string(300, 'a'));
     EXPECT_EQ(w.console.linelength, consoleclass::maxline);
     w.console.drawline();
     std::string echo = "[:>" + std::string(260, 'a');
     EXPECT_EQ(w.newest(), echo);
     EXPECT_EQ(w.messages.list().front()->duration, 1);
-    w.console.presskey(keyenter);
+    w.console.presskey(vkreturn);
     ASSERT_EQ(w.link.sent.size(), 1u);
     EXPECT_EQ(w.link.sent[0], std::string(260, 'a'));
 }
@@ -143,7 +142,7 @@ TEST_F(consolefixture, thelineiscappedat260andechoedwhole) {
 TEST_F(consolefixture, theechoisshownoncepersteponlywhileopen) {
     w.console.drawline();
     EXPECT_TRUE(w.messages.list().empty());
-    w.console.presskey(keytab);
+    w.console.presskey(vktab);
     type("hi");
     w.console.drawline();
     EXPECT_EQ(w.newest(), "[:>hi");

@@ -14,8 +14,8 @@ struct dockmenufixture : ::testing::Test {
     // Moves the highlight down to row and opens its page.
     void openrow(int row) {
         for (int i = 0; i < row; ++i)
-            w.press(keydownarrow);
-        w.press(keyreturn);
+            w.press(vkdown);
+        w.press(vkreturn);
     }
     double& credits() { return w.world.credits; }
 };
@@ -27,7 +27,7 @@ TEST_F(dockmenufixture, openingtakesthekeysandthedockedviewandbackspaceonthelist
     ASSERT_NE(w.menu.shop, nullptr);
     ASSERT_EQ(shop().items.size(), 8u);
     EXPECT_STREQ(shop().items[7].text, "Exit");
-    w.press(keybackspace);
+    w.press(vkbackspace);
     EXPECT_EQ(w.menu.shop, nullptr);
     EXPECT_EQ(w.menu.mode, -1);
     EXPECT_EQ(w.world.inputmode, 0);
@@ -36,9 +36,10 @@ TEST_F(dockmenufixture, openingtakesthekeysandthedockedviewandbackspaceonthelist
 
 TEST_F(dockmenufixture, eightdownsstoponexitandreturnthereleavesthemenu) {
     for (int i = 0; i < 8; ++i)
-        w.press(keydownarrow);
+        w.press(vkdown);
     EXPECT_EQ(static_cast<int>(w.menu.selector.value()), 7);
-    w.press(keyreturn);
+    EXPECT_EQ(shop().highlightedid, shopclass::exitentry);
+    w.press(vkreturn);
     EXPECT_EQ(w.menu.shop, nullptr);
     EXPECT_EQ(w.world.inputmode, 0);
 }
@@ -55,17 +56,18 @@ TEST_F(dockmenufixture, eachentryopensitspageinitsslotandbackspacereturnstothefi
         if (auto* page = dynamic_cast<systembaseshopclass*>(shop().pages[c.slot].get())) {
             EXPECT_EQ(page->systemtype, c.entry - 3);
         }
-        w.press(keybackspace);
+        w.press(vkbackspace);
         EXPECT_FALSE(shop().pageopen);
         EXPECT_EQ(shop().pages[c.slot], nullptr);
         EXPECT_DOUBLE_EQ(w.menu.selector.value(), 0.0);
+        EXPECT_EQ(shop().highlightedid, shopclass::fuleentry);
     }
 }
 
 // The entry opened is the row under the highlight when Return was pressed, not one an arrow of
 // the same poll moved to.
 TEST_F(dockmenufixture, anarrowafterreturninthesamestepdoesnotchangetheentry) {
-    w.keys({keyreturn, keydownarrow, keydownarrow});
+    w.keys({vkreturn, vkdown, vkdown});
     w.step();
     EXPECT_NE(shop().pages[shopclass::fuleslot], nullptr);
     EXPECT_EQ(shop().openentry, shopclass::fuleentry);
@@ -96,8 +98,8 @@ TEST_F(dockmenufixture, slidertradesbuytothelevelthecreditspayforandsellback) {
         fresh.menu.openmenu(0);
         shipclass& ship = fresh.player();
         for (int i = 0; i < c.row; ++i)
-            fresh.press(keydownarrow);
-        fresh.press(keyreturn);
+            fresh.press(vkdown);
+        fresh.press(vkreturn);
         // Set the levels after the opening step, so the step's fuel burn does not blur them.
         if (c.row == 1) {
             ship.hullplates = c.level;
@@ -107,7 +109,7 @@ TEST_F(dockmenufixture, slidertradesbuytothelevelthecreditspayforandsellback) {
         }
         fresh.world.credits = c.credits;
         fresh.menu.selector.setvalue(c.slider);
-        fresh.keys({keyreturn});
+        fresh.keys({vkreturn});
         double level = c.row == 1 ? ship.hullplates : ship.fule().fule;
         EXPECT_NEAR(level, c.newlevel, 1e-9) << c.name;
         EXPECT_NEAR(fresh.world.credits, c.newcredits, 1e-9) << c.name;
@@ -127,15 +129,15 @@ TEST_F(dockmenufixture, hullplatesgotoeverysectionandasecondofdownemptiestheslid
     for (double& s : w.player().hullsections)
         s = 50;
     credits() = 1000;
-    w.keys({keyreturn});
+    w.keys({vkreturn});
     for (double s : w.player().hullsections)
         EXPECT_DOUBLE_EQ(s, 100);
-    w.keydown[keydownarrow] = 1;
+    w.keydown[vkdown] = 1;
     for (int i = 0; i < 5; ++i)
         w.step(200);
     EXPECT_DOUBLE_EQ(w.menu.selector.value(), 0.0);
-    w.keydown[keydownarrow] = 0;
-    w.keys({keyreturn});
+    w.keydown[vkdown] = 0;
+    w.keys({vkreturn});
     EXPECT_DOUBLE_EQ(w.player().hullplates, 0);
     EXPECT_DOUBLE_EQ(credits(), 1000 - 125 + 250);
 }
@@ -146,8 +148,8 @@ struct systempagefixture : dockmenufixture {
     void openmodels(int systemtype, bool tank) {
         openrow(2 + systemtype);
         if (!tank)
-            w.press(keydownarrow);
-        w.press(keyreturn);
+            w.press(vkdown);
+        w.press(vkreturn);
     }
     systembaseshopclass& page() {
         return static_cast<systembaseshopclass&>(*shop().pages[shopclass::systemslot]);
@@ -161,8 +163,8 @@ TEST_F(systempagefixture, tanktradesinforhalfitspriceandbuysbackforthedifference
     ASSERT_NE(page().modelpage, nullptr);
     EXPECT_TRUE(page().modelpage->tankpart);
     EXPECT_DOUBLE_EQ(page().modelpage->tradein, 75);
-    w.press(keydownarrow);
-    w.press(keyreturn);
+    w.press(vkdown);
+    w.press(vkreturn);
     EXPECT_DOUBLE_EQ(credits(), 25); // 250 - 75
     EXPECT_EQ(pumps.tankmodel, 1);
     EXPECT_DOUBLE_EQ(pumps.psimax, 300);
@@ -170,9 +172,9 @@ TEST_F(systempagefixture, tanktradesinforhalfitspriceandbuysbackforthedifference
     // The list closed in that step; the part choice is back on the upper row.
     EXPECT_EQ(page().modelpage, nullptr);
     EXPECT_DOUBLE_EQ(w.menu.selector.value(), 1.0);
-    w.press(keyreturn);
+    w.press(vkreturn);
     EXPECT_DOUBLE_EQ(page().modelpage->tradein, 125);
-    w.press(keyreturn);
+    w.press(vkreturn);
     EXPECT_DOUBLE_EQ(credits(), 0); // 150 - 125
     EXPECT_EQ(pumps.tankmodel, 0);
     EXPECT_EQ(w.newest(), "You Have Bought a TFT: C1");
@@ -184,8 +186,8 @@ TEST_F(systempagefixture, systempartrefitsthesystematonce) {
     openmodels(weapiontype, false);
     EXPECT_FALSE(page().modelpage->tankpart);
     EXPECT_DOUBLE_EQ(page().modelpage->tradein, 100);
-    w.press(keydownarrow);
-    w.press(keyreturn);
+    w.press(vkdown);
+    w.press(vkreturn);
     EXPECT_EQ(weapons.systemmodel, 1);
     EXPECT_DOUBLE_EQ(weapons.trottlemax, 200);
     EXPECT_DOUBLE_EQ(credits(), 1000 - (200 - 100));
@@ -196,12 +198,12 @@ TEST_F(systempagefixture, apricebelowthetradeinpaysthedifferenceout) {
     credits() = 275;
     baseclass& generators = *w.player().systems[powertype];
     openmodels(powertype, true);
-    w.press(keydownarrow);
-    w.press(keyreturn); // 350 - 75
+    w.press(vkdown);
+    w.press(vkreturn); // 350 - 75
     EXPECT_DOUBLE_EQ(credits(), 0);
     EXPECT_EQ(generators.tankmodel, 1);
-    w.press(keyreturn);
-    w.press(keyreturn); // model 0: 150 - 175
+    w.press(vkreturn);
+    w.press(vkreturn); // model 0: 150 - 175
     EXPECT_DOUBLE_EQ(credits(), 25);
     EXPECT_EQ(generators.tankmodel, 0);
 }
@@ -221,13 +223,13 @@ TEST_F(systempagefixture, refusalskeepthelistopenandcashistestedfirst) {
         uiworld fresh;
         fresh.menu.openmenu(0);
         for (int i = 0; i < 2; ++i)
-            fresh.press(keydownarrow);
-        fresh.press(keyreturn);
-        fresh.press(keyreturn);
+            fresh.press(vkdown);
+        fresh.press(vkreturn);
+        fresh.press(vkreturn);
         for (int i = 0; i < c.model; ++i)
-            fresh.press(keydownarrow);
+            fresh.press(vkdown);
         fresh.world.credits = c.credits;
-        fresh.press(keyreturn);
+        fresh.press(vkreturn);
         EXPECT_EQ(fresh.newest(), c.message) << c.name;
         EXPECT_DOUBLE_EQ(fresh.world.credits, c.credits) << c.name;
         EXPECT_EQ(fresh.player().systems[fuletype]->tankmodel, 0) << c.name;
@@ -244,8 +246,8 @@ TEST_F(systempagefixture, keysafterapurchaseinthesamestepbuynothingmore) {
     credits() = 1000;
     baseclass& shields = *w.player().systems[shealdtype];
     openmodels(shealdtype, true);
-    w.press(keydownarrow);
-    w.keys({keyreturn, keydownarrow, keyreturn, keyup, keyup, keyright});
+    w.press(vkdown);
+    w.keys({vkreturn, vkdown, vkreturn, vkup, vkup, vkright});
     EXPECT_EQ(shields.tankmodel, 1);
     EXPECT_DOUBLE_EQ(credits(), 1000 - (350 - 75));
     int bought = 0;
@@ -259,9 +261,9 @@ TEST_F(systempagefixture, keysafterapurchaseinthesamestepbuynothingmore) {
 TEST_F(systempagefixture, themodelshownstayswithinthecatalogue) {
     openmodels(powertype, false);
     systemshopclass& list = *page().modelpage;
-    w.keys({keydownarrow, keydownarrow, keydownarrow});
+    w.keys({vkdown, vkdown, vkdown});
     EXPECT_EQ(list.shownmodel(), systemcatalogue[powertype]->modelcount() - 1);
-    w.keys({keyup, keyup, keyup, keyup, keyup, keyup});
+    w.keys({vkup, vkup, vkup, vkup, vkup, vkup});
     EXPECT_EQ(list.shownmodel(), 0);
 }
 

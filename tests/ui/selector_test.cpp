@@ -12,20 +12,20 @@ struct selectorfixture : ::testing::Test {
 TEST_F(selectorfixture, heldarrowmovesasliderfromfulltoemptyinasecondandstaysinrange) {
     selector.setup(0, 1.0, true, 1000, false, false);
     EXPECT_DOUBLE_EQ(selector.value(), 1.0);
-    keydown[keydownarrow] = 1;
+    keydown[vkdown] = 1;
     for (int i = 0; i < 5; ++i)
         selector.track(200);
     EXPECT_DOUBLE_EQ(selector.value(), 0.0);
     selector.track(200);
     EXPECT_DOUBLE_EQ(selector.value(), 0.0);
-    keydown[keydownarrow] = 0;
-    keydown[keyup] = 1;
+    keydown[vkdown] = 0;
+    keydown[vkup] = 1;
     selector.track(250);
     EXPECT_DOUBLE_EQ(selector.value(), 0.25);
     // A step longer than a unit moves one unit at most.
     selector.setup(0, 10.0, false, 100, false, false);
-    keydown[keyup] = 0;
-    keydown[keydownarrow] = 1;
+    keydown[vkup] = 0;
+    keydown[vkdown] = 1;
     selector.track(200);
     EXPECT_DOUBLE_EQ(selector.vvalue, 1.0);
 }
@@ -33,11 +33,11 @@ TEST_F(selectorfixture, heldarrowmovesasliderfromfulltoemptyinasecondandstaysinr
 TEST_F(selectorfixture, downandupheldtogethercancelandenteredfreezestheslider) {
     selector.setup(0, 1.0, true, 1000, false, false);
     selector.setvalue(0.5);
-    keydown[keydownarrow] = keydown[keyup] = 1;
+    keydown[vkdown] = keydown[vkup] = 1;
     selector.track(100);
     EXPECT_DOUBLE_EQ(selector.value(), 0.5);
-    keydown[keyup] = 0;
-    selector.presskey(keyreturn);
+    keydown[vkup] = 0;
+    selector.presskey(vkreturn);
     selector.track(100);
     EXPECT_DOUBLE_EQ(selector.value(), 0.5);
 }
@@ -49,7 +49,7 @@ TEST_F(selectorfixture, steppedlistmovesonerowperkeyandclampsatitsends) {
         int key;
         int presses;
         int row;
-    } cases[] = {{keydownarrow, 8, 7}, {keyup, 1, 6}, {keyup, 10, 0}, {keyright, 3, 3}, {keyleft, 1, 2}};
+    } cases[] = {{vkdown, 8, 7}, {vkup, 1, 6}, {vkup, 10, 0}, {vkright, 3, 3}, {vkleft, 1, 2}};
     for (auto c : cases) {
         for (int i = 0; i < c.presses; ++i) {
             selector.presskey(c.key);
@@ -58,24 +58,24 @@ TEST_F(selectorfixture, steppedlistmovesonerowperkeyandclampsatitsends) {
         EXPECT_EQ(static_cast<int>(selector.value()), c.row) << "key " << c.key << " x" << c.presses;
     }
     // Held arrows do not move a stepped list.
-    keydown[keydownarrow] = 1;
+    keydown[vkdown] = 1;
     selector.track(200);
     EXPECT_EQ(static_cast<int>(selector.value()), 2);
 }
 
 TEST_F(selectorfixture, returnandbackspacearelatchedoncetakebackforgetsandsetupclears) {
     selector.setup(0, 1.0, true, 1000, true, true);
-    selector.presskey(keybackspace);
+    selector.presskey(vkbackspace);
     EXPECT_TRUE(selector.takeback());
     EXPECT_FALSE(selector.takeback());
-    selector.presskey(keyreturn);
+    selector.presskey(vkreturn);
     EXPECT_TRUE(selector.entered);
-    selector.presskey(keybackspace); // ignored once the choice is made
+    selector.presskey(vkbackspace); // ignored once the choice is made
     EXPECT_FALSE(selector.takeback());
     selector.setup(0, 1.0, true, 1000, true, true);
     EXPECT_FALSE(selector.entered);
     // Inverted and stepped: Down moves the choice to the lower row.
-    selector.presskey(keydownarrow);
+    selector.presskey(vkdown);
     selector.track(1);
     EXPECT_DOUBLE_EQ(selector.value(), 0.0);
 }
