@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/runner/json.h"
+#include "tools/corvane-sim/scenario.h"
+
+namespace {
+
+struct runresult {
+    int code = -1;
+    std::vector<std::string> lines; // standard output
+    std::string errors;             // standard error
+};
+
+std::string readall(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the built corvane-sim with the scenario on standard input.
+runresult runsim(const std::string& arguments, const std::string& scenario) {
+    std::string base = ::testing::TempDir() + "corvane-sim-" + std::to_string(getpid()) + "-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::ofstream(base + ".in", std::ios::binary) << scenario;
+    std::string command = std::string("'") + CORVANE_BINARY_DIR + "/bin/corvane-sim' " + arguments + " < '" +
+                          base + ".in' > '" + base + ".out' 2> '" + base + ".err'";
+    int status = std::system(command.c_str());
+    runresult result;
+    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream out(readall(base + ".out"));
+    for (std::string line; std::getline(out, line);)
+        result.lines.push_back(line);
+    result.errors = readall(base + ".err");
+    for (const char* suffix : {".in", ".out", ".err"})
+        std::remove((base + suffix).c_str());
+    return result;
+}
+
+std::string repeat(const std::string& line, int times) {
+    std::string text;
+    for (int k = 0; k < times; ++k)
+        text += line + "\n";
+    return text;
+}
+
+TEST(corvanesim, fullforwardthrustsettlesthesystemsandburnsthefuelinabout325s) {
+    // Down held for a second brings the throttle to 100, where it stays once released; then 360 s
+    // of flight in 200 ms steps.
+    runresult run = runsim("", "# full thrust\n" + repeat("200 0x28", 5) + "\n" + repeat("200", 1800));
+    ASSERT_EQ(run.code, 0) << run.errors;
+    ASSERT_EQ(run.lines.size(), 1805u);
+
+    double fuelgone = 0;
+    for (const std::string& line : run.lines) {
+        jsonvalue state = jsonreader::parse(line);
+        const jsonvalue& player = state["player"];
+        double t = state["step"].num() * 200 / 1000.0;
+        if (t >= 1 && t <= 330) {
+            ASSERT_EQ(player["trust"].num(), 100) << "at " << t << " s";
+        }
+        const jsonvalue& systems = player["systems"];
+        if (t == 100) {
+            EXPECT_NEAR(systems[plasmatype]["psi"].num(), 93, 1) << "engines";
+            EXPECT_NEAR(systems[plasmatype]["flow"].num(), 100, 0.5) << "engines";
+            EXPECT_NEAR(systems[fuletype]["flow"].num(), 40, 0.5) << "pumps";
+            EXPECT_NEAR(systems[powertype]["flow"].num(), 16, 0.5) << "generators";
+        }
+        if (fuelgone == 0 && player["fule"].num() == 0)
+            fuelgone = t;
+    }
+    EXPECT_NEAR(fuelgone, 325, 5);
+    // With the fuel gone the pumps' tank runs dry, and then the engines' pressure drains away.
+    jsonvalue last = jsonreader::parse(run.lines.back());
+    EXPECT_EQ(last["player"]["systems"][fuletype]["psi"].num(), 0);
+    EXPECT_LT(last["player"]["systems"][plasmatype]["psi"].num(), 20);
+}
+
+TEST(corvanesim, malformedlinestoptherunnamingitslinewithexitcode2) {
+    struct row {
+        std::string scenario;
+        int line;        // the line named
+        std::size_t out; // states written before it
+    };
+    const std::vector<row> rows = {
+        {"0\n", 1, 0},
+        {"201\n", 1, 0},
+        {"200\n\n# comment\n  \nabc\n200\n", 5, 1},
+        {"50 40\n-5\n", 2, 1},
+        {"1.5\n", 1, 0},
+        {"0x10\n", 1, 0},
+        {"200 0x\n", 1, 0},
+        {"200 255\n", 1, 0},
+        {"200 0x100\n", 1, 0},
+        {"200 12a\n", 1, 0},
+        {"200 -1\n", 1, 0},
+        {"200 99999999999999999999\n", 1, 0},
+        {"200,40\n", 1, 0},
+        {std::string("200 4\0"
+                     "0\n",
+                     8),
+         1, 0},
+    };
+    for (const row& r : rows) {
+        runresult run = runsim("", r.scenario);
+        EXPECT_EQ(run.code, 2) << r.scenario;
+        EXPECT_NE(run.errors.find("line " + std::to_string(r.line) + ":"), std::string::npos)
+            << r.scenario << " gave: " << run.errors;
+        EXPECT_EQ(run.lines.size(), r.out) << r.scenario;
+    }
+}
+
+TEST(corvanesim, acceptskeysindecimalandhexandskipsblankandcommentlines) {
+    struct row {
+        const char* line;
+        scenarioline kind;
+        unsigned ms;
+        std::vector<int> keys;
+    };
+    const std::vector<row> rows = {
+        {"200 0x28 40", scenarioline::step, 200, {0x28, 40}},
+        {"  1\t87  0X1f\r", scenarioline::step, 1, {87, 0x1F}},
+        {"007 0x0FE 254 0", scenarioline::step, 7, {254, 254, 0}},
+        {"", scenarioline::skipped, 0, {}},
+        {" \t\r", scenarioline::skipped, 0, {}},
+        {"# 200 40", scenarioline::skipped, 0, {}},
+        {"  #", scenarioline::skipped, 0, {}},
+        {"200 #", scenarioline::malformed, 0, {}},
+    };
+    for (const row& r : rows) {
+        scenariostep step;
+        std::string error;
+        ASSERT_EQ(parsescenarioline(r.line, step, error), r.kind) << r.line;
+        if (r.kind == scenarioline::step) {
+            EXPECT_EQ(step.ms, r.ms) << r.line;
+            EXPECT_EQ(step.keys, r.keys) << r.line;
+        }
+    }
+}
+
+TEST(corvanesim, summaryisthelaststateandeverynumberreadsbackasthesamedouble) {
+    // Turning under thrust, firing, spawning and targeting: positions, headings and pressures with
+    // many digits.
+    std::string scenario = repeat("16 0x28 0x25", 40) + repeat("16 87 69", 3) + repeat("16", 3) +
+                           repeat("16 82", 2) + repeat("33 0x27 0x22 0x10", 30) + repeat("7", 20);
+    runresult full = runsim("", scenario);
+    runresult summary = runsim("--summary", scenario);
+    ASSERT_EQ(full.code, 0) << full.errors;
+    ASSERT_EQ(summary.code, 0) << summary.errors;
+    ASSERT_EQ(summary.lines.size(), 1u);
+    EXPECT_EQ(summary.lines[0], full.lines.back());
+
+    // The same steps played here by the runner's own code, from the generator's unseeded start.
+    std::srand(1);
+    scenarioworldclass game;
+    std::istringstream lines(scenario);
+    scenariostep step;
+    std::string error;
+    for (std::string line; std::getline(lines, line);)
+        if (parsescenarioline(line, step, error) == scenarioline::step)
+            game.step(step);
+    EXPECT_EQ(worldstatejson(game, game.stepcount, step.ms), full.lines.back());
+
+    jsonvalue last = jsonreader::parse(full.lines.back());
+    const movementclass& m = *game.world.playership()->movement;
+    EXPECT_EQ(last["player"]["x"].num(), m.x);
+    EXPECT_EQ(last["player"]["y"].num(), m.y);
+    EXPECT_EQ(last["player"]["heading"].num(), m.heading);
+    EXPECT_EQ(last["player"]["vx"].num(), m.vx);
+    EXPECT_EQ(last["player"]["systems"][weapiontype]["psi"].num(),
+              game.world.playership()->systems[weapiontype]->psi);
+    EXPECT_EQ(last["cameraz"].num(), static_cast<double>(game.world.cameraz));
+    ASSERT_EQ(last["ships"].items.size(), game.world.others.size());
+    EXPECT_EQ(last["ships"][0]["x"].num(), game.world.others[0].movement->x);
+    EXPECT_TRUE(last["target"]["hastarget"].flag);
+}
+
+TEST(corvanesim, commandlineerrors) {
+    struct row {
+        std::string arguments;
+        int code;
+        std::string says; // on standard output for --help, else standard error
+    };
+    const std::vector<row> rows = {
+        {"--help", 0, "MS [KEY ...]"},
+        {"--frobnicate", 2, "unknown option"},
+        {"a b", 2, "more than one"},
+        {"/nonexistent/scenario.txt", 1, "cannot read /nonexistent/scenario.txt"},
+    };
+    for (const row& r : rows) {
+        runresult run = runsim(r.arguments, "200\n");
+        EXPECT_EQ(run.code, r.code) << r.arguments;
+        std::string all = run.errors;
+        for (const std::string& line : run.lines)
+            all += line + "\n";
+        EXPECT_NE(all.find(r.says), std::string::npos) << r.arguments << " gave: " << all;
+    }
+}
+
+} // namespace
