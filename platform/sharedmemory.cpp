@@ -17,10 +17,10 @@
 namespace {
 
 // The full paths of the blocks this process created and holds. Changed only with SIGINT and SIGTERM
-// blocked, so the signal path may walk it.
+// blocked, so the signal path may walk it. Never destroyed: the release at exit still needs it.
 std::set<std::string>& heldpaths() {
-    static std::set<std::string> paths;
-    return paths;
+    static auto* paths = new std::set<std::string>;
+    return *paths;
 }
 // The process that filled the registry: a forked child must not release its parent's blocks.
 pid_t registryowner = 0;
@@ -101,8 +101,8 @@ bool mapblock(int descriptor, uint32_t size, sharedblock& block) {
 namespace posixinternal {
 
 const std::string& userfolderpath() {
-    static const std::string path = "/dev/shm/corvane-" + std::to_string(geteuid());
-    return path;
+    static const auto* path = new std::string("/dev/shm/corvane-" + std::to_string(geteuid()));
+    return *path;
 }
 
 bool ensureuserfolder(std::string& folder) {

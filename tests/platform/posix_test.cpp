@@ -1,0 +1,240 @@
+// Shared blocks, the instance lock, the clock and the folder scan: the POSIX half of the layer.
+#include "platform/platform.h"
+#include "tests/platform/support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string uniquename(const char* stem) {
+    return std::string(stem) + std::to_string(getpid());
+}
+
+std::vector<std::string> entriesbeginning(const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& name : sharedfolderentries()) {
+        if (name.rfind(prefix, 0) == 0) {
+            found.push_back(name);
+        }
+    }
+    return found;
+}
+
+TEST(sharedmemory, liveinaprivatefolderwithowneronlyaccess) {
+    std::string name = uniquename("private");
+    sharedblock block;
+    ASSERT_EQ(createsharedblock(name.c_str(), 64, block), sharedresult::ok);
+    struct stat folder {
+    }, file{};
+    ASSERT_EQ(lstat(sharedblockfolder(), &folder), 0);
+    EXPECT_EQ(std::string(sharedblockfolder()), "/dev/shm/corvane-" + std::to_string(geteuid()));
+    EXPECT_TRUE(S_ISDIR(folder.st_mode));
+    EXPECT_EQ(folder.st_mode & 07777, 0700u);
+    ASSERT_EQ(lstat((std::string(sharedblockfolder()) + "/" + name).c_str(), &file), 0);
+    EXPECT_EQ(file.st_mode & 07777, 0600u);
+    EXPECT_EQ(file.st_uid, geteuid());
+    releasesharedblock(name.c_str(), block);
+}
+
+TEST(sharedmemory, createisexclusiveandreleaseremovesthename) {
+    std::string name = uniquename("exclusive");
+    sharedblock first, second, opened;
+    ASSERT_EQ(createsharedblock(name.c_str(), 16, first), sharedresult::ok);
+    EXPECT_EQ(createsharedblock(name.c_str(), 16, second), sharedresult::exists);
+    EXPECT_EQ(second.view, nullptr);
+    memcpy(first.view, "0123456789abcdef", 16);
+    EXPECT_EQ(heldsharedblocks(), 1);
+
+    ASSERT_EQ(opensharedblock(name.c_str(), opened), sharedresult::ok);
+    releasesharedblock(name.c_str(), first);
+    EXPECT_EQ(heldsharedblocks(), 0);
+    EXPECT_EQ(memcmp(opened.view, "0123456789abcdef", 16), 0) << "a mapping outlives the name";
+    closesharedblock(opened);
+    EXPECT_EQ(opensharedblock(name.c_str(), opened), sharedresult::missing);
+    EXPECT_TRUE(entriesbeginning(name).empty());
+}
+
+TEST(sharedmemory, openreportstherealsizewhateverwasannounced) {
+    std::string name = uniquename("short");
+    sharedblock made, opened;
+    ASSERT_EQ(createsharedblock(name.c_str(), 7, made), sharedresult::ok);
+    ASSERT_EQ(opensharedblock(name.c_str(), opened), sharedresult::ok);
+    EXPECT_EQ(opened.size, 7u);
+    // A receiver told 2048 bytes copies only what is there.
+    unsigned char copy[2048];
+    memcpy(copy, opened.view, std::min<uint32_t>(2048, opened.size));
+    closesharedblock(opened);
+    releasesharedblock(name.c_str(), made);
+
+    std::string empty = uniquename("empty");
+    ASSERT_EQ(createsharedblock(empty.c_str(), 0, made), sharedresult::ok);
+    ASSERT_EQ(opensharedblock(empty.c_str(), opened), sharedresult::ok);
+    EXPECT_EQ(opened.size, 0u);
+    EXPECT_EQ(opened.view, nullptr);
+    closesharedblock(opened);
+    releasesharedblock(empty.c_str(), made);
+}
+
+TEST(sharedmemory, refusesbadnamesandblocksthatarenotprivate) {
+    sharedblock block;
+    for (const char* bad : {"", "../escape", "a/b", ".", "..", "sp ace", "\x01"}) {
+        EXPECT_EQ(createsharedblock(bad, 8, block), sharedresult::refused) << bad;
+        EXPECT_EQ(opensharedblock(bad, block), sharedresult::refused) << bad;
+    }
+    EXPECT_EQ(createsharedblock(std::string(201, 'x').c_str(), 8, block), sharedresult::refused);
+
+    // Blocks planted in the folder with another mode, or as a link, are not ours to read.
+    sharedblock made;
+    ASSERT_EQ(createsharedblock(uniquename("anchor").c_str(), 1, made), sharedresult::ok);
+    std::string folder = sharedblockfolder();
+    std::string loose = uniquename("loose");
+    int file = open((folder + "/" + loose).c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(file, 0);
+    fchmod(file, 0644);
+    close(file);
+    std::string linked = uniquename("linked");
+    ASSERT_EQ(symlink("/etc/passwd", (folder + "/" + linked).c_str()), 0);
+    EXPECT_EQ(opensharedblock(loose.c_str(), block), sharedresult::refused);
+    EXPECT_EQ(opensharedblock(linked.c_str(), block), sharedresult::refused);
+    EXPECT_EQ(createsharedblock(linked.c_str(), 8, block), sharedresult::exists);
+    unlink((folder + "/" + loose).c_str());
+    unlink((folder + "/" + linked).c_str());
+    releasesharedblock(uniquename("anchor").c_str(), made);
+}
+
+TEST(sharedmemory, aforkedchildendingdoesnotreleasetheparentsblocks) {
+    std::string name = uniquename("parents");
+    sharedblock block;
+    ASSERT_EQ(createsharedblock(name.c_str(), 8, block), sharedresult::ok);
+    pid_t child = fork();
+    if (child == 0) {
+        exit(0);
+    }
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(entriesbeginning(name).size(), 1u);
+    releasesharedblock(name.c_str(), block);
+}
+
+// How a program ends, and whether its blocks are gone afterwards.
+struct ending {
+    const char* mode;
+    std::vector<int> signals;
+    int status;
+    bool released;
+};
+
+TEST(sharedmemory, blocksheldatexitarereleasedunlesskilled) {
+    const ending endings[] = {
+        {"exit", {}, 0, true},                              // exit() from anywhere
+        {"pump", {SIGTERM}, 0, true},                       // an orderly quit seen by the pump
+        {"pump", {SIGINT}, 0, true},                        // Ctrl-C
+        {"sleep", {SIGTERM, SIGTERM}, 128 + SIGTERM, true}, // not pumping: the second signal ends it
+        {"sleep", {SIGKILL}, 128 + SIGKILL, false},         // nothing runs: the blocks stay
+    };
+    for (const ending& end : endings) {
+        std::string prefix = uniquename("ending") + end.mode + std::to_string(end.signals.size()) +
+                             std::to_string(end.signals.empty() ? 0 : end.signals[0]) + "-";
+        childprocess peer({peerpath(), "blocks", prefix, "3", end.mode});
+        ASSERT_EQ(peer.readline(), "ready") << end.mode;
+        if (!end.signals.empty()) {
+            EXPECT_EQ(entriesbeginning(prefix).size(), 3u);
+        }
+        for (int number : end.signals) {
+            peer.signal(number);
+            sleepms(50);
+        }
+        EXPECT_EQ(peer.wait(), end.status) << end.mode;
+        EXPECT_EQ(entriesbeginning(prefix).empty(), end.released) << end.mode;
+        for (const std::string& left : entriesbeginning(prefix)) {
+            unlink((std::string(sharedblockfolder()) + "/" + left).c_str());
+        }
+    }
+}
+
+TEST(instancelock, onlyoneholderperuseranddisplayandfreedwhentheholderdies) {
+    std::string name = uniquename("Corvanetestcheck");
+    {
+        instancelockclass first(name.c_str());
+        ASSERT_TRUE(first.held());
+        instancelockclass second(name.c_str());
+        EXPECT_FALSE(second.held());
+        EXPECT_FALSE(second.failed());
+        childprocess other({peerpath(), "lock", name});
+        EXPECT_EQ(other.readline(), "busy");
+        first.release();
+        instancelockclass third(name.c_str());
+        EXPECT_TRUE(third.held());
+    }
+    childprocess holder({peerpath(), "lock", name});
+    ASSERT_EQ(holder.readline(), "held");
+    EXPECT_FALSE(instancelockclass(name.c_str()).held());
+    holder.signal(SIGKILL);
+    holder.wait();
+    EXPECT_TRUE(instancelockclass(name.c_str()).held()) << "the system frees the lock of a killed holder";
+
+    // Another display has a lock of its own.
+    instancelockclass here(name.c_str());
+    std::string display = getenv("DISPLAY");
+    setenv("DISPLAY", ":9999", 1);
+    instancelockclass elsewhere(name.c_str());
+    setenv("DISPLAY", display.c_str(), 1);
+    EXPECT_TRUE(here.held());
+    EXPECT_TRUE(elsewhere.held());
+}
+
+TEST(clock, countsmillisecondsandsleeps) {
+    int64_t frequency = 0, before = 0, after = 0;
+    ASSERT_TRUE(performancefrequency(frequency));
+    EXPECT_EQ(frequency, 1000000000);
+    uint32_t start = tickcount();
+    ASSERT_TRUE(performancecounter(before));
+    sleepms(30);
+    ASSERT_TRUE(performancecounter(after));
+    EXPECT_GE(uint32_t(tickcount() - start), 30u);
+    EXPECT_GE(after - before, 30 * frequency / 1000);
+}
+
+TEST(directory, listsmatchingentriesinnameorder) {
+    char folder[] = "/tmp/corvanescanXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string base = folder;
+    for (const char* name : {"impact1.wav", "impact0.wav", "impact10.wav", "impact2.WAV", "shot.wav",
+                             ".impact9.wav", "readme"}) {
+        std::ofstream(base + "/" + name) << "x";
+    }
+    mkdir((base + "/songs").c_str(), 0700);
+
+    struct scan {
+        std::string pattern;
+        std::vector<std::string> names;
+    };
+    const scan scans[] = {
+        {"/impact*.wav", {"impact0.wav", "impact1.wav", "impact10.wav"}},
+        {"/*.*",
+         {".impact9.wav", "impact0.wav", "impact1.wav", "impact10.wav", "impact2.WAV", "readme", "shot.wav",
+          "songs"}},
+        {"/impact?.wav", {"impact0.wav", "impact1.wav"}},
+        {"/nothing*", {}},
+        {"/missing/*.*", {}},
+    };
+    for (const scan& s : scans) {
+        std::vector<std::string> names;
+        for (const directoryentry& entry : finddirectoryentries(base + s.pattern)) {
+            names.push_back(entry.name);
+            EXPECT_EQ(entry.isdirectory, entry.name == "songs") << entry.name;
+        }
+        EXPECT_EQ(names, s.names) << s.pattern;
+    }
+    shell("rm -rf " + base);
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+#include "tests/platform/support.h"
+
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// One Xvfb per test program, so keys, focus and the tray of one test never reach another.
+class privatexserver : public testing::Environment {
+  public:
+    void SetUp() override {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        server = fork();
+        if (server == 0) {
+            close(ready[0]);
+            std::string fd = std::to_string(ready[1]);
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        std::string number;
+        char c;
+        pollfd watched{ready[0], POLLIN, 0};
+        while (poll(&watched, 1, 10000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        close(ready[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+    void TearDown() override {
+        disconnectdisplay();
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+    }
+
+  private:
+    pid_t server = -1;
+};
+
+const testing::Environment* const xserver = testing::AddGlobalTestEnvironment(new privatexserver);
+
+} // namespace
+
+int shell(const std::string& command, std::string* output) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return -1;
+    }
+    std::string text;
+    char buffer[256];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        text.append(buffer, got);
+    }
+    int status = pclose(pipe);
+    if (output != nullptr) {
+        *output = text;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool pumpuntil(const std::function<bool()>& done, unsigned timeoutms) {
+    uint32_t start = tickcount();
+    while (!done()) {
+        if (tickcount() - start >= timeoutms) {
+            return false;
+        }
+        pumpmessageswait(20);
+    }
+    return true;
+}
+
+childprocess::childprocess(const std::vector<std::string>& arguments) {
+    int pipes[2];
+    if (pipe(pipes) != 0) {
+        return;
+    }
+    process = fork();
+    if (process == 0) {
+        close(pipes[0]);
+        dup2(pipes[1], 1);
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipes[1]);
+    output = pipes[0];
+}
+
+childprocess::~childprocess() {
+    if (process > 0) {
+        kill(process, SIGKILL);
+        waitpid(process, nullptr, 0);
+    }
+    if (output >= 0) {
+        close(output);
+    }
+}
+
+std::string childprocess::readline(unsigned timeoutms) {
+    uint32_t start = tickcount();
+    for (;;) {
+        size_t newline = buffered.find('\n');
+        if (newline != std::string::npos) {
+            std::string line = buffered.substr(0, newline);
+            buffered.erase(0, newline + 1);
+            return line;
+        }
+        uint32_t spent = tickcount() - start;
+        pollfd watched{output, POLLIN, 0};
+        if (spent >= timeoutms || poll(&watched, 1, int(timeoutms - spent)) <= 0) {
+            return "";
+        }
+        char chunk[256];
+        ssize_t got = read(output, chunk, sizeof chunk);
+        if (got <= 0) {
+            return "";
+        }
+        buffered.append(chunk, size_t(got));
+    }
+}
+
+void childprocess::signal(int number) {
+    if (process > 0) {
+        kill(process, number);
+    }
+}
+
+int childprocess::wait(unsigned timeoutms) {
+    uint32_t start = tickcount();
+    while (process > 0) {
+        int status = 0;
+        pid_t ended = waitpid(process, &status, WNOHANG);
+        if (ended == process) {
+            process = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (tickcount() - start >= timeoutms) {
+            return -1;
+        }
+        sleepms(5);
+    }
+    return -1;
+}
+
+std::string peerpath() {
+    return std::string(CORVANE_BINARY_DIR) + "/bin/platformpeer";
+}
+
+std::vector<std::string> sharedfolderentries() {
+    std::vector<std::string> names;
+    DIR* folder = opendir(sharedblockfolder());
+    if (folder == nullptr) {
+        return names;
+    }
+    while (dirent* entry = readdir(folder)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    closedir(folder);
+    return names;
+}
