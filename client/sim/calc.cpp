@@ -25,6 +25,10 @@ calcclass::~calcclass() {
 }
 
 void calcclass::update(unsigned dt) {
+    // No time has passed; the integrators divide by the step length.
+    if (dt == 0)
+        return;
+
     respawn();
 
     player->update(dt);

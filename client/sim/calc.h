@@ -25,7 +25,7 @@ class calcclass {
     calcclass(const calcclass&) = delete;
     calcclass& operator=(const calcclass&) = delete;
 
-    // One world step of dt ms (1 to 200).
+    // One world step of dt ms (1 to 200); a step of 0 ms changes nothing.
     void update(unsigned dt);
     // A computer ship of hull 0, 1 or 2 at (0, 0), appended to the others.
     void spawnship();

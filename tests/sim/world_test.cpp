@@ -129,6 +129,9 @@ TEST_F(worldtest, landingopensthedockmenuonlyinsidetheplanetsradius) {
 
 TEST_F(worldtest, planetsturnandstartoverpast360) {
     world.planets[0].angle = 359.99;
+    world.update(0);
+    EXPECT_EQ(world.planets[0].angle, 359.99);
+    EXPECT_EQ(player().movement->spinrate, 0);
     world.update(20);
     EXPECT_EQ(world.planets[0].angle, 0);
     world.update(20);
