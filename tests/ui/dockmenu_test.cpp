@@ -34,6 +34,25 @@ TEST_F(dockmenufixture, openingtakesthekeysandthedockedviewandbackspaceonthelist
     EXPECT_EQ(w.world.viewmode, 0);
 }
 
+TEST(dockmenulanding, landinginsidetheplanetopensthemenuandoutsidedoesnothing) {
+    uiworld w;
+    const planetclass& planet = w.world.planets.at(0);
+    w.player().movement->x = planet.x + planet.radius + 0.01;
+    w.player().movement->y = planet.y;
+    w.world.land();
+    EXPECT_EQ(w.menu.shop, nullptr);
+    EXPECT_EQ(w.world.inputmode, 0);
+    w.player().movement->x = planet.x + planet.radius - 0.01;
+    w.world.land();
+    ASSERT_NE(w.menu.shop, nullptr);
+    EXPECT_EQ(w.world.inputmode, 1);
+    EXPECT_EQ(w.world.viewmode, 1);
+    // The world runs the menu's step: Backspace on the list leaves it.
+    w.press(vkbackspace);
+    EXPECT_EQ(w.menu.shop, nullptr);
+    EXPECT_EQ(w.world.viewmode, 0);
+}
+
 TEST_F(dockmenufixture, eightdownsstoponexitandreturnthereleavesthemenu) {
     for (int i = 0; i < 8; ++i)
         w.press(vkdown);
