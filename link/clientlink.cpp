@@ -32,25 +32,25 @@ bool clientlinkclass::handlemessage(uint32_t message, uint32_t wparam, uint32_t 
     return false;
 }
 
-bool clientlinkclass::sendtoserver(const packet& p) {
+std::optional<uint32_t> clientlinkclass::sendtoserver(const packet& p) {
     if (serverwindow == 0)
-        return false;
+        return std::nullopt;
     if (p.length < 0 || p.length > maxclientpacket) {
         std::fprintf(stderr, "link: a packet of %d bytes would not fit a block; not sent\n", p.length);
-        return false;
+        return std::nullopt;
     }
     // 1. to 6. Numbers from clientid × 65535 on, so each id keeps to its own range but for one.
     const uint8_t id[2] = {static_cast<uint8_t>(clientid & 0xFF), static_cast<uint8_t>(clientid >> 8)};
     const auto n = transport.createblock(p, static_cast<uint32_t>(clientid) * 65535u, id, 2);
     if (!n)
-        return false;
+        return std::nullopt;
     // 7.
     const uint32_t length = static_cast<uint32_t>(std::clamp(p.length, 0, packetcapacity)) + 2;
     if (!port.post(serverwindow, messages.clientpacket, *n, length)) {
         transport.freeblock(*n);
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return n;
 }
 
 void clientlinkclass::receiveblock(uint32_t n, uint32_t length) {

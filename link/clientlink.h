@@ -2,6 +2,7 @@
 // The client's side of the link: the log-on handshake, the senders and what the client does with
 // the messages the server posts. The client's window procedure hands every message here.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "link/linkport.h"
@@ -18,12 +19,12 @@ class clientlinkclass {
     // True when the message was one of the link's (handled or deliberately ignored).
     bool handlemessage(uint32_t message, uint32_t wparam, uint32_t lparam);
 
-    // Prefixes the id, hands the packet over in a block and tells the server. Refused (false) while
-    // the server's window is not known, as no one would free the block; a server that has gone
-    // gets no block either.
-    bool sendtoserver(const packet& p);
+    // Prefixes the id, hands the packet over in a block and tells the server; the block's number.
+    // Refused (nothing) while the server's window is not known, as no one would free the block; a
+    // server that has gone, or a packet longer than maxclientpacket, gets no block either.
+    std::optional<uint32_t> sendtoserver(const packet& p);
     // The F11 text, or a console line.
-    bool sendtext(std::string_view text) { return sendtoserver(maketextpacket(text)); }
+    std::optional<uint32_t> sendtext(std::string_view text) { return sendtoserver(maketextpacket(text)); }
 
     bool loggedon() const { return !waitingforserver && !waitingforid; }
 

@@ -53,7 +53,8 @@ const char* probeusage() {
            "Logs on to the running CorvaneServer on this display as a game client does, prints\n"
            "\"clientid N\" and \"serverwindow W\", sends each TEXT as a text packet in order, prints\n"
            "each server packet it receives as \"serverpacket CAPTION: TEXT\", keeps handling\n"
-           "messages for MS milliseconds, prints \"unfreed blocks N\" and exits. With no TEXT it\n"
+           "messages for MS milliseconds, prints \"unfreed blocks N\" and exits. Each TEXT sent is\n"
+           "reported as \"sent clientpacketN\", the name of its block. With no TEXT it\n"
            "sends nothing (F11's \"hello\" is: corvane-probe hello).\n"
            "  --wait MS   how long to wait for the server's replies, and to listen after sending;\n"
            "              default 3000\n"
@@ -154,18 +155,21 @@ int runprobe(const probeoptions& options) {
             port.post(link.serverwindow, messages.clientpacket, *n, announced);
         return n;
     };
-    auto sendtext = [&](std::string_view text) {
+    auto sendtext = [&](std::string_view text, bool say) {
         const packet p = maketextpacket(text);
-        if (options.asid >= 0)
-            return sendas(p, static_cast<uint32_t>(p.length + 2)).has_value();
-        return link.sendtoserver(p);
+        const auto n =
+            options.asid >= 0 ? sendas(p, static_cast<uint32_t>(p.length + 2)) : link.sendtoserver(p);
+        if (n && say)
+            std::printf("sent clientpacket%u\n", *n);
+        return n.has_value();
     };
 
     for (const std::string& text : options.texts)
-        if (!sendtext(text))
+        if (!sendtext(text, true))
             std::fprintf(stderr, "corvane-probe: \"%s\" could not be sent\n", text.c_str());
     for (int k = 0; k < options.flood; ++k)
-        sendtext("flood " + std::to_string(k));
+        sendtext("flood " + std::to_string(k), false);
+    std::fflush(stdout);
     for (const auto& notice : options.notices)
         port.post(link.serverwindow, messages.clientpacket, notice.number, notice.length);
     if (options.shortblock >= 0) {

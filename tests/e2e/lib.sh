@@ -1,0 +1,125 @@
+# Sourced by the end-to-end tests: a private X server, a scratch folder, the programs under test,
+# polling helpers and a clean-up that ends only what the test started.
+set -euo pipefail
+: "${CORVANE_BIN:?CORVANE_BIN must name the folder of the built programs}"
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tools/xvfb.sh
+source "$here/../../tools/xvfb.sh"
+
+server=$CORVANE_BIN/CorvaneServer
+probe=$CORVANE_BIN/corvane-probe
+work=$(mktemp -d)
+started=()
+
+cleanup() {
+    local pid
+    for pid in "${started[@]}"; do
+        kill -TERM "$pid" 2>/dev/null || true
+    done
+    for pid in "${started[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    corvane_stop_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    for f in "$work"/*.out "$work"/*.err; do
+        [ -s "$f" ] && { echo "--- $f" >&2; tail -n 20 "$f" >&2; }
+    done
+    exit 1
+}
+
+# Polls a command every 50 ms for up to $1 seconds; false when it never succeeded.
+waitfor() {
+    local seconds=$1
+    shift
+    local tries=$((seconds * 20))
+    while ((tries-- > 0)); do
+        if "$@" >/dev/null 2>&1; then
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
+# Starts a program in the scratch folder, its output in $work/NAME.out and .err; sets $lastpid.
+start() {
+    local name=$1
+    shift
+    (cd "$work" && exec "$@" >"$work/$name.out" 2>"$work/$name.err") &
+    lastpid=$!
+    started+=("$lastpid")
+}
+
+alive() { kill -0 "$1" 2>/dev/null; }
+gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# Windows whose name matches the anchored regular expression $1 (none: empty).
+windows() { xdotool search --name "$1" 2>/dev/null || true; }
+haswindow() { [ -n "$(windows "$1")" ]; }
+countwindows() { windows "$1" | grep -c . || true; }
+atleastwindows() { [ "$(countwindows "$2")" -ge "$1" ]; }
+
+# Escapes a caption for xdotool's regular expressions.
+anchored() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\.*^$(){}+?|]/\\&/g')"; }
+
+# A line of a program's output, once it is there.
+outputline() { grep -m1 "$2" "$work/$1.out" 2>/dev/null; }
+
+startserver() {
+    start server "$server"
+    serverpid=$lastpid
+    waitfor 5 haswindow '^Corvane Server$' || fail "the server's window never appeared"
+}
+
+# Starts trayer as the tray host and waits for its panel.
+starttray() {
+    start trayer trayer --edge top --align left --widthtype pixel --width 64 --height 32
+    traypid=$lastpid
+    waitfor 5 haswindow '^panel$' || fail "trayer's panel never appeared"
+}
+
+# True while a window named "Corvane Server" sits inside trayer's panel.
+docked() {
+    local panel
+    panel=$(windows '^panel$' | head -n1)
+    [ -n "$panel" ] && xwininfo -tree -id "$panel" | grep -q '"Corvane Server"'
+}
+
+# The blocks of our user's shared-memory folder named $1 (e.g. clientpacket123).
+blockexists() { [ -e "/dev/shm/corvane-$(id -u)/$1" ]; }
+
+corvane_start_xvfb
+
+showbox=$CORVANE_BIN/corvane-showbox
+
+# The picture of the window named $1 (anchored) in $work/$2.png.
+snapshot() {
+    local w
+    w=$(windows "$1" | head -n1)
+    [ -n "$w" ] || return 1
+    xwd -silent -id "$w" | convert xwd:- "$work/$2.png"
+}
+
+# True when the server's box named $1 shows the text $2: its picture equals that of a box the
+# platform draws with the same caption and text.
+boxshows() {
+    local caption=$1 text=$2 pattern
+    pattern=$(anchored "$caption")
+    snapshot "$pattern" shown || return 1
+    start reference "$showbox" "$caption" "$text"
+    local refpid=$lastpid
+    local before w
+    before=$(windows "$pattern")
+    waitfor 5 atleastwindows 2 "$pattern" || return 1
+    w=$(windows "$pattern" | grep -vxF "$before" | head -n1)
+    sleep 0.1
+    xwd -silent -id "$w" | convert xwd:- "$work/reference.png"
+    xdotool windowclose "$w"
+    waitfor 5 gone "$refpid"
+    [ "$(compare -metric AE "$work/shown.png" "$work/reference.png" null: 2>&1)" = 0 ]
+}

@@ -1,0 +1,21 @@
+# The probe's usage, its bad-usage code and its report when no server answers.
+source "$(dirname "$0")/lib.sh"
+
+"$probe" --help | grep -q '^usage: corvane-probe \[--wait MS\] \[TEXT ...\]' || fail "no usage from --help"
+set +e
+"$probe" --wait 2>/dev/null
+[ $? -eq 2 ] || fail "--wait without a value is not bad usage"
+"$probe" --wait soon 2>/dev/null
+[ $? -eq 2 ] || fail "--wait soon is not bad usage"
+"$probe" --bogus 2>/dev/null
+[ $? -eq 2 ] || fail "an unknown option is not bad usage"
+start=$(date +%s%N)
+"$probe" --wait 300 hello >"$work/alone.out" 2>"$work/alone.err"
+code=$?
+set -e
+elapsed=$((($(date +%s%N) - start) / 1000000))
+[ "$code" -eq 3 ] || fail "with no server the probe exited $code, not 3"
+grep -q 'no server answered within 300 ms' "$work/alone.err" || fail "the time-out was not reported"
+[ "$elapsed" -lt 3000 ] || fail "the probe waited ${elapsed} ms for a 300 ms time-out"
+grep -q clientid "$work/alone.out" && fail "an id without a server"
+echo "ok"
