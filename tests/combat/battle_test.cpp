@@ -196,14 +196,13 @@ TEST(battle, LongRandomBattleStaysFiniteWithinItsClampsAndTheGridMatchesAllPairs
     ASSERT_FALSE(testing::Test::HasFailure());
     battleresult allpairs = battle(true, steps, false);
     // The battle must be a real one for the comparison to mean anything.
-                grid.kills);
-                EXPECT_GT(grid.hits, 100);
-                EXPECT_GE(grid.mostshots, 20);
-                EXPECT_GT(grid.kills, 5);
-                EXPECT_GE(grid.mostships, 20);
-                ASSERT_EQ(grid.digests.size(), allpairs.digests.size());
-                for (int step = 0; step < steps; ++step)
-                    ASSERT_EQ(grid.digests[step], allpairs.digests[step]) << "worlds part at step " << step;
+    EXPECT_GT(grid.hits, 100);
+    EXPECT_GE(grid.mostshots, 20);
+    EXPECT_GT(grid.kills, 5);
+    EXPECT_GE(grid.mostships, 20);
+    ASSERT_EQ(grid.digests.size(), allpairs.digests.size());
+    for (int step = 0; step < steps; ++step)
+        ASSERT_EQ(grid.digests[step], allpairs.digests[step]) << "worlds part at step " << step;
 }
 
 // Crowds of ships and shots at the world's corners and at its centre, where the grid's cells are
