@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <initializer_list>
 #include <vector>
 
 #include "client/shell/virtualkeys.h"
@@ -34,7 +33,7 @@ struct inputworld {
     }
 
     // One simulation step with exactly these keys held.
-    void step(unsigned ms, std::initializer_list<int> keys) {
+    void step(unsigned ms, const std::vector<int>& keys) {
         keyboard.releaseall();
         for (int key : keys)
             keyboard.press(key);
@@ -91,7 +90,7 @@ TEST_F(inputfixture, keysraiseeventsinincreasingorderandeverykeyreachestheconsol
 
 TEST_F(inputfixture, arrowsthrustandturnwithupoverdownleftoverrightandctrlfiner) {
     struct row {
-        std::initializer_list<int> keys;
+        std::vector<int> keys;
         double startturn;
         double trust;
         double turn;
@@ -122,7 +121,7 @@ TEST_F(inputfixture, arrowsthrustandturnwithupoverdownleftoverrightandctrlfiner)
 TEST_F(inputfixture, throttlekeysmovetheirsystemsbyafullmaximumasecond) {
     const int keys[5] = {vkpagedown, vkend, vkdelete, vkpageup, vkhome};
     struct row {
-        std::initializer_list<int> modifiers;
+        std::vector<int> modifiers;
         double percentpersecond;
     };
     const std::vector<row> rows = {
@@ -132,10 +131,9 @@ TEST_F(inputfixture, throttlekeysmovetheirsystemsbyafullmaximumasecond) {
             for (auto& each : player().systems)
                 each->settrottle(100);
             baseclass& s = *player().systems[system];
-            std::initializer_list<int> held = r.modifiers;
             keyboard.releaseall();
             keyboard.press(keys[system]);
-            for (int key : held)
+            for (int key : r.modifiers)
                 keyboard.press(key);
             input.pollkeys(100);
             input.continuouscontrols(100);
@@ -152,7 +150,7 @@ TEST_F(inputfixture, throttlekeysmovetheirsystemsbyafullmaximumasecond) {
 
 TEST_F(inputfixture, zoomstayswithinitsrangeeverystep) {
     struct row {
-        std::initializer_list<int> keys;
+        std::vector<int> keys;
         int steps;
         float expected;
     };
