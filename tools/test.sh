@@ -7,7 +7,8 @@ cd "$top"
 tools/install-deps.sh
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The plain build also makes the libFuzzer targets (with clang), which ctest runs for a bounded time.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON >/dev/null
 cmake --build build -j"$jobs"
 cmake -S . -B build-asan -DCORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-asan -j"$jobs"
