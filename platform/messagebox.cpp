@@ -168,6 +168,8 @@ messageboxclass::messageboxclass(windowhandle owner, const char* text, const cha
 
 messageboxclass::~messageboxclass() {
     x11internal::removeeventhook(hook);
+    // The window may have been destroyed by another program already, and its picture with it.
+    x11internal::beginerrortrap();
     if (canvas != nullptr) {
         XftDrawDestroy(canvas);
     }
@@ -175,10 +177,9 @@ messageboxclass::~messageboxclass() {
         XftFontClose(display, font);
     }
     if (!destroyed) {
-        x11internal::beginerrortrap();
         XDestroyWindow(display, window);
-        x11internal::enderrortrap();
     }
+    x11internal::enderrortrap();
 }
 
 int messageboxclass::textwidth(const std::string& text) const {
