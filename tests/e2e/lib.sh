@@ -105,13 +105,13 @@ snapshot() {
     xwd -silent -id "$w" | convert xwd:- "$work/$2.png"
 }
 
-# True when the server's box named $1 shows the text $2: its picture equals that of a box the
-# platform draws with the same caption and text.
+# True when the server's box named $1 shows the text $2 (and the buttons of style $3, OK when not
+# given): its picture equals that of a box the platform draws so.
 boxshows() {
-    local caption=$1 text=$2 pattern
+    local caption=$1 text=$2 style=${3:-0x42000} pattern
     pattern=$(anchored "$caption")
     snapshot "$pattern" shown || return 1
-    start reference "$showbox" "$caption" "$text"
+    start reference "$showbox" "$caption" "$text" "$style"
     local refpid=$lastpid
     local before w
     before=$(windows "$pattern")
@@ -122,4 +122,22 @@ boxshows() {
     xdotool windowclose "$w"
     waitfor 5 gone "$refpid"
     [ "$(compare -metric AE "$work/shown.png" "$work/reference.png" null: 2>&1)" = 0 ]
+}
+
+# Double-clicks the server's icon in the tray.
+doubleclickicon() {
+    local panel icon
+    panel=$(windows '^panel$' | head -n1)
+    icon=$(xwininfo -tree -id "$panel" | awk '/"Corvane Server"/ {print $1; exit}')
+    [ -n "$icon" ] || return 1
+    eval "$(xdotool getwindowgeometry --shell "$icon")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 80 1
+}
+
+# Answers the box named $1 (anchored) with the key $2.
+answer() {
+    local w
+    w=$(windows "$1" | head -n1)
+    [ -n "$w" ] || return 1
+    xdotool windowfocus --sync "$w" key "$2"
 }

@@ -97,6 +97,14 @@ bool parseprobe(int argc, char** argv, probeoptions& options, bool& help) {
                 std::fprintf(stderr, "corvane-probe: --flood needs a count\n");
                 return false;
             }
+        } else if (arg == "--close-window") {
+            options.closewindow = true;
+        } else if (arg == "--listen" && more) {
+            if (!number(argv[++i], options.listenms) || options.listenms < 0 ||
+                options.listenms > 0xFFFFFFFF) {
+                std::fprintf(stderr, "corvane-probe: --listen needs milliseconds\n");
+                return false;
+            }
         } else if (arg == "--as-id" && more) {
             if (!number(argv[++i], options.asid) || options.asid < 0 || options.asid > 65535) {
                 std::fprintf(stderr, "corvane-probe: --as-id needs 0 to 65535\n");
@@ -144,6 +152,9 @@ int runprobe(const probeoptions& options) {
     }
     std::printf("clientid %u\nserverwindow %u\n", link.clientid, link.serverwindow);
     std::fflush(stdout);
+
+    if (options.closewindow)
+        destroywindow(window);
 
     const uint16_t id = options.asid >= 0 ? static_cast<uint16_t>(options.asid) : link.clientid;
     const uint8_t prefix[2] = {low(id), high(id)};
@@ -204,7 +215,8 @@ int runprobe(const probeoptions& options) {
         port.post(link.serverwindow, messages.clientpacket, 4000000000u, options.longblock);
     }
 
-    const bool quit = !pumpuntil(options.waitms, [] { return false; });
+    const uint32_t listen = options.listenms >= 0 ? static_cast<uint32_t>(options.listenms) : options.waitms;
+    const bool quit = !pumpuntil(listen, [] { return false; });
     releasesharedblock(longname.c_str(), longblock);
     std::printf("unfreed blocks %zu\n", link.transport.heldblocks());
     std::fflush(stdout);

@@ -19,6 +19,8 @@ struct probeoptions {
     uint32_t longblock = 0;            // a block this long, announced so, text of 'x'
     int flood = 0;                     // this many text packets "flood K"
     int asid = -1;                     // the id written into the blocks in place of the probe's own
+    bool closewindow = false;          // after logging on, go on without a window, as a crashed client's
+    int64_t listenms = -1;             // how long to listen after sending, when not waitms
 };
 
 // Parses the command line; false with a message on standard error for bad usage.
