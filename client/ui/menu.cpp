@@ -4,13 +4,17 @@
 
 menuclass::menuclass(calcclass& world, const unsigned char* keydown) : selector(keydown), world(world) {}
 
+// Only the dock menu exists. Another mode would hand the keys to a menu that is not there and
+// could never be closed, so it opens nothing and leaves the modes as they are.
 void menuclass::openmenu(int mode) {
+    if (mode != 0)
+        return;
     // 1.
     this->mode = mode;
     world.inputmode = 1;
     world.viewmode = 1;
     // 2.
-    if (mode == 0 && !shop)
+    if (!shop)
         shop = std::make_unique<shopclass>(selector, world);
 }
 

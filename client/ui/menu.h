@@ -17,7 +17,7 @@ class menuclass final : public dockmenuhookclass {
     // selector's track; it must outlive the menu.
     menuclass(calcclass& world, const unsigned char* keydown);
 
-    // Mode 0 opens the dock menu; no other mode opens anything. An open dock menu stays as it is.
+    // Mode 0 opens the dock menu; any other mode changes nothing. An open dock menu stays as it is.
     void openmenu(int mode) override;
     // Once a world step while inputmode is 1: the dock menu's step, then the closing check.
     void update(unsigned dt) override;

@@ -1,6 +1,8 @@
 #include "client/ui/systemshop.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "client/sim/calc.h"
@@ -16,6 +18,15 @@ constexpr const char* tanklabels[5] = {"Fule Tanks", "Engine Tanks", "Generator 
                                        "Weapion Tanks"};
 constexpr const char* systemlabels[5] = {"Fule Systems", "Engine Systems", "Generator Systems",
                                          "Sheald Systems", "Weapion Systems"};
+
+// A system page exists only for the five system types; any other is a broken invariant.
+uint16_t checkedtype(uint16_t systemtype) {
+    if (systemtype >= 5) {
+        std::fprintf(stderr, "corvane: a system page for system type %u, which does not exist\n", systemtype);
+        std::abort();
+    }
+    return systemtype;
+}
 } // namespace
 
 const char* tanklabel(uint16_t systemtype) {
@@ -27,7 +38,7 @@ const char* systemlabel(uint16_t systemtype) {
 
 systemshopclass::systemshopclass(interfaceclass& selector, calcclass& world, uint16_t systemtype,
                                  bool tankpart)
-    : systemtype(systemtype), tankpart(tankpart), selector(selector), world(world),
+    : systemtype(checkedtype(systemtype)), tankpart(tankpart), selector(selector), world(world),
       entry(*systemcatalogue[systemtype]), system(*world.player->systems[systemtype]) {
     double n = entry.modelcount();
     selector.setup(0, n - 1, false, 1000, true, true);
@@ -105,7 +116,7 @@ void systemshopclass::presskey(int key) {
 }
 
 systembaseshopclass::systembaseshopclass(interfaceclass& selector, calcclass& world, uint16_t systemtype)
-    : baseshopclass(selector, world), systemtype(systemtype) {
+    : baseshopclass(selector, world), systemtype(checkedtype(systemtype)) {
     setupchoice();
 }
 

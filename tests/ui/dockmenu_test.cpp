@@ -34,6 +34,19 @@ TEST_F(dockmenufixture, openingtakesthekeysandthedockedviewandbackspaceonthelist
     EXPECT_EQ(w.world.viewmode, 0);
 }
 
+TEST(dockmenumodes, onlymodezeroopensanything) {
+    uiworld w;
+    w.menu.openmenu(1);
+    EXPECT_EQ(w.menu.mode, -1);
+    EXPECT_EQ(w.world.inputmode, 0);
+    EXPECT_EQ(w.menu.shop, nullptr);
+}
+
+TEST(dockmenumodes, asystempageforatypethatdoesnotexiststopswithamessage) {
+    uiworld w;
+    EXPECT_DEATH(systembaseshopclass(w.menu.selector, w.world, 5), "system type 5, which does not exist");
+}
+
 TEST(dockmenulanding, landinginsidetheplanetopensthemenuandoutsidedoesnothing) {
     uiworld w;
     const planetclass& planet = w.world.planets.at(0);
