@@ -185,6 +185,53 @@ TEST(corvanesim, summaryisthelaststateandeverynumberreadsbackasthesamedouble) {
     EXPECT_TRUE(last["target"]["hastarget"].flag);
 }
 
+TEST(corvanesim, showsthedockmenusopenpagesandtheconsolesline) {
+    // Into the planet's radius (centre (4, 0), radius 4), land, open the fuel page, leave the page
+    // and the menu with Backspace, then type into the console.
+    std::string flight = "150 0x27\n" + repeat("100", 10) + repeat("200 0x28", 3) + repeat("200", 10);
+    std::string keys = "16 76\n16 0x28\n16 13\n16\n16 8\n16\n16 8\n16\n16 9\n16\n16 0x10 0x52\n16\n";
+    runresult run = runsim("", flight + keys);
+    ASSERT_EQ(run.code, 0) << run.errors;
+    const std::size_t landed = 24; // index of the state after 'L'
+    ASSERT_EQ(run.lines.size(), landed + 12);
+    struct row {
+        std::size_t after; // keys lines after landing
+        int inputmode, viewmode;
+        bool open;
+        const char* page; // null: the list
+        bool console;
+        const char* line;
+    };
+    const std::vector<row> rows = {
+        {0, 1, 1, true, nullptr, false, ""}, // 'L' inside the radius
+        {1, 1, 1, true, nullptr, false, ""}, // Down, the thrust key, moves the highlight; thrust stays 0
+        {2, 1, 1, true, "Repair Hull", false, ""},
+        {4, 1, 1, true, nullptr, false, ""},   // Backspace leaves the page
+        {6, 0, 0, false, nullptr, false, ""},  // and then the menu
+        {8, 2, 0, false, nullptr, true, ""},   // Tab opens the console
+        {10, 2, 0, false, nullptr, true, "R"}, // Shift+R types 'R'
+    };
+    for (const row& r : rows) {
+        jsonvalue state = jsonreader::parse(run.lines[landed + r.after]);
+        EXPECT_EQ(state["inputmode"].num(), r.inputmode) << r.after;
+        EXPECT_EQ(state["viewmode"].num(), r.viewmode) << r.after;
+        EXPECT_EQ(state["dockmenu"]["open"].flag, r.open) << r.after;
+        if (r.page) {
+            EXPECT_EQ(state["dockmenu"]["page"].text, r.page) << r.after;
+        } else {
+            EXPECT_EQ(state["dockmenu"]["page"].type, jsonvalue::null) << r.after;
+        }
+        if (r.viewmode == 1) {
+            EXPECT_EQ(state["player"]["trust"].num(), 0) << r.after;
+        }
+        EXPECT_EQ(state["console"]["open"].flag, r.console) << r.after;
+        EXPECT_EQ(state["console"]["line"].text, r.line) << r.after;
+        if (r.console) {
+            EXPECT_EQ(state["messages"][0].text, std::string("[:>") + r.line) << "the typing line shows";
+        }
+    }
+}
+
 TEST(corvanesim, commandlineerrors) {
     struct row {
         std::string arguments;

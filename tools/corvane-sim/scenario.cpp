@@ -138,6 +138,10 @@ void scenarioworldclass::step(const scenariostep& s) {
     for (int key : s.keys)
         keyboard.press(key);
     simulation.simulationstep(s.ms);
+    // One frame follows every step; the space view shows the console's typing line as a message
+    // that lives until the next step.
+    if (world.viewmode == 0)
+        console.drawline();
     stepcount += 1;
 }
 

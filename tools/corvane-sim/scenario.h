@@ -44,7 +44,7 @@ class scenarioworldclass {
     scenarioworldclass(const scenarioworldclass&) = delete;
     scenarioworldclass& operator=(const scenarioworldclass&) = delete;
 
-    // One simulation step with exactly these keys held.
+    // One simulation step with exactly these keys held, and the frame after it.
     void step(const scenariostep& s);
 
     silentsoundeventsclass sound;
