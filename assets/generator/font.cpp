@@ -1,0 +1,154 @@
+#include "assets/generator/font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <memory>
+#include <stdexcept>
+
+namespace art {
+
+namespace {
+
+// The file fontconfig picks for a pattern such as "DejaVu Sans Mono", or the fallback.
+std::string fontfile(const std::string& pattern, const std::string& fallback) {
+    std::string path = fallback;
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+    if (!pat)
+        return path;
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    FcChar8* file = nullptr;
+    FcChar8* family = nullptr;
+    // A match is taken only if it is the family asked for; fontconfig always answers something.
+    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+        FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+        pattern.rfind(reinterpret_cast<const char*>(family), 0) == 0)
+        path = reinterpret_cast<const char*>(file);
+    if (match)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pat);
+    return path;
+}
+
+class faceclass {
+  public:
+    explicit faceclass(const std::string& path) {
+        if (FT_Init_FreeType(&library))
+            throw std::runtime_error("FreeType does not start");
+        if (FT_New_Face(library, path.c_str(), 0, &face)) {
+            FT_Done_FreeType(library);
+            throw std::runtime_error("cannot open the font " + path);
+        }
+    }
+    ~faceclass() {
+        FT_Done_Face(face);
+        FT_Done_FreeType(library);
+    }
+    faceclass(const faceclass&) = delete;
+    faceclass& operator=(const faceclass&) = delete;
+
+    // Horizontal and vertical pixels per em may differ: the font cells are not square on screen.
+    void setsize(float emx, float emy) {
+        if (FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(emx * 64), static_cast<FT_F26Dot6>(emy * 64), 72,
+                             72))
+            throw std::runtime_error("the font cannot be set to that size");
+    }
+
+    // Renders one character (emboldened by `bold` pixels) and hands each covered pixel to plot
+    // at (x, y) relative to the pen on the baseline, y downwards. Returns the advance in pixels,
+    // or a negative value if the font has no glyph for the character.
+    template <typename F> float render(unsigned long code, float bold, F plot) {
+        FT_UInt index = FT_Get_Char_Index(face, code);
+        if (index == 0)
+            return -1;
+        if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP))
+            return -1;
+        if (bold > 0 && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
+            FT_Outline_Embolden(&face->glyph->outline, static_cast<FT_Pos>(bold * 64));
+        if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL))
+            return -1;
+        const FT_Bitmap& bm = face->glyph->bitmap;
+        for (unsigned row = 0; row < bm.rows; ++row)
+            for (unsigned col = 0; col < bm.width; ++col) {
+                uint8_t v = bm.buffer[static_cast<ptrdiff_t>(row) * bm.pitch + col];
+                if (v)
+                    plot(face->glyph->bitmap_left + static_cast<int>(col),
+                         static_cast<int>(row) - face->glyph->bitmap_top, static_cast<float>(v) / 255.0f);
+            }
+        return static_cast<float>(face->glyph->advance.x) / 64.0f;
+    }
+
+  private:
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+};
+
+#ifndef CORVANE_FONT_FALLBACK
+#define CORVANE_FONT_FALLBACK "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"
+#endif
+
+} // namespace
+
+imageclass drawfontimage(int width, int height) {
+    faceclass face(fontfile("DejaVu Sans Mono", CORVANE_FONT_FALLBACK));
+    imageclass out(width, height, {1, 1, 1, 0});
+    float cellw = static_cast<float>(width) / 12, cellh = static_cast<float>(height) / 8;
+    // The ASCII glyphs reach from about 0.24 em below the baseline to 0.76 em above it, so an em
+    // a little under the cell height fills it. On screen a cell is 0.04 wide and 0.05 high; the
+    // letters are set 12 % wider than the font's own proportions, which puts the advance at about
+    // four fifths of the cell and keeps the spacing of the touching quads even.
+    float emy = cellh * 0.94f;
+    float emx = 1.12f * emy * (0.05f / cellh) / (0.04f / cellw);
+    face.setsize(emx, emy);
+    float bold = emy / 60;
+    for (int j = 0; j < 96; ++j) {
+        int col = j % 12, row = j / 12;
+        int x0 = static_cast<int>(std::lround(col * cellw)),
+            x1 = static_cast<int>(std::lround((col + 1) * cellw));
+        int y0 = static_cast<int>(std::lround(row * cellh)),
+            y1 = static_cast<int>(std::lround((row + 1) * cellh));
+        unsigned long code = j == 95 ? 0x2302 : static_cast<unsigned long>(j + 32);
+        if (code == ' ')
+            continue;
+        float advance = 0.6021f * emx; // the monospaced advance, for centring
+        int penx = static_cast<int>(std::lround((col + 0.5f) * cellw - advance / 2));
+        int baseline = static_cast<int>(std::lround((row + 0.5f) * cellh + 0.26f * emy));
+        face.render(code, bold, [&](int x, int y, float v) {
+            int px = penx + x, py = baseline + y;
+            // Each glyph stays inside its own cell, so no neighbour shows at a cell's edge.
+            if (px >= x0 && px < x1 && py >= y0 && py < y1)
+                out.at(px, py).a = std::max(out.at(px, py).a, v);
+        });
+    }
+    return out;
+}
+
+std::vector<float> textcoverage(const std::string& text, const std::string& pattern, float pixelsize,
+                                int width, int height, float cx, float baseline) {
+    faceclass face(fontfile(pattern, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+    face.setsize(pixelsize, pixelsize);
+    std::vector<float> cover(static_cast<size_t>(width) * height, 0.0f);
+    float total = 0;
+    for (char c : text)
+        total += std::max(0.0f, face.render(static_cast<unsigned char>(c), 0, [](int, int, float) {}));
+    float pen = cx - total / 2;
+    for (char c : text) {
+        int penx = static_cast<int>(std::lround(pen)), base = static_cast<int>(std::lround(baseline));
+        float adv = face.render(static_cast<unsigned char>(c), 0, [&](int x, int y, float v) {
+            int px = penx + x, py = base + y;
+            if (px >= 0 && px < width && py >= 0 && py < height) {
+                float& dst = cover[static_cast<size_t>(py) * width + px];
+                dst = std::max(dst, v);
+            }
+        });
+        pen += std::max(0.0f, adv);
+    }
+    return cover;
+}
+
+} // namespace art

@@ -1,0 +1,54 @@
+// corvane-art OUTDIR: paints every picture of the client and writes it as a TGA file into
+// OUTDIR/texture/, and the larger versions of some into OUTDIR/texture_high/.
+#include "assets/generator/catalogue.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: corvane-art OUTDIR\n");
+        return 2;
+    }
+    std::filesystem::path out = argv[1];
+    std::vector<art::artfile> files = art::catalogue();
+    try {
+        std::filesystem::create_directories(out / "texture");
+        std::filesystem::create_directories(out / "texture_high");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "corvane-art: %s\n", e.what());
+        return 1;
+    }
+    // The pictures are independent of one another, so they are painted side by side; each is
+    // fully determined by its own seeds, whatever the order.
+    std::atomic<size_t> next{0};
+    std::mutex failmutex;
+    std::vector<std::string> failures;
+    auto worker = [&] {
+        for (size_t i = next++; i < files.size(); i = next++) {
+            std::filesystem::path path = out / files[i].folder / files[i].name;
+            try {
+                files[i].make(path.string());
+            } catch (const std::exception& e) {
+                std::lock_guard<std::mutex> lock(failmutex);
+                failures.push_back(path.string() + ": " + e.what());
+            }
+        }
+    };
+    unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < count; ++i)
+        threads.emplace_back(worker);
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::string& f : failures)
+        std::fprintf(stderr, "corvane-art: %s\n", f.c_str());
+    return failures.empty() ? 0 : 1;
+}
