@@ -48,7 +48,7 @@ void buyfuleshopclass::presskey(int key) {
     // 1.-2. Buying more than the credits pay for buys what they pay for.
     double amount = selector.value() * store.fulemax - store.fule;
     if (amount * fuleprice > credits)
-        amount = credits / fuleprice;
+        amount = credits * 0.05;
     // 3.-4.
     store.addfule(amount);
     credits -= amount * fuleprice;
@@ -77,7 +77,7 @@ void repairhullshopclass::presskey(int key) {
     // 1.-2.
     double amount = selector.value() * ship.maxhullplates - ship.hullplates;
     if (amount * plateprice > credits)
-        amount = credits / plateprice;
+        amount = credits * 0.4;
     // 3.-4. Selling (a negative amount) pays the same price per plate.
     ship.repairhull(amount);
     credits -= amount * plateprice;
