@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "link/clientlink.h"
 #include "link/platformport.h"
@@ -82,10 +84,12 @@ bool parseprobe(int argc, char** argv, probeoptions& options, bool& help) {
             options.notices.push_back(notice);
             i += 2;
         } else if (arg == "--short-block" && more) {
-            if (!number(argv[++i], options.shortblock) || options.shortblock < 0 || options.shortblock > 8) {
+            int bytes = 0;
+            if (!number(argv[++i], bytes) || bytes < 0 || bytes > 8) {
                 std::fprintf(stderr, "corvane-probe: --short-block needs 0 to 8 bytes\n");
                 return false;
             }
+            options.shortblocks.push_back(bytes);
         } else if (arg == "--long-block" && more) {
             if (!number(argv[++i], options.longblock) || options.longblock < 4 ||
                 options.longblock > 1u << 24) {
@@ -183,41 +187,34 @@ int runprobe(const probeoptions& options) {
     std::fflush(stdout);
     for (const auto& notice : options.notices)
         port.post(link.serverwindow, messages.clientpacket, notice.number, notice.length);
-    if (options.shortblock >= 0) {
-        // The bytes of "hello" as the server would see them, cut to shortblock bytes in all.
-        packet whole = maketextpacket("hello");
-        packet cut = whole;
-        cut.length = options.shortblock >= 2 ? options.shortblock - 2 : 0;
-        if (options.shortblock < 2) {
-            sharedblock block;
-            const std::string name = "clientpacket" + std::to_string(4000000001u);
-            if (createsharedblock(name.c_str(), static_cast<uint32_t>(options.shortblock), block) ==
-                sharedresult::ok) {
-                if (options.shortblock == 1)
-                    block.view[0] = prefix[0];
-                port.post(link.serverwindow, messages.clientpacket, 4000000001u, 9);
-                pumpuntil(options.waitms, [] { return false; });
-                releasesharedblock(name.c_str(), block);
-            }
-        } else {
-            sendas(cut, 9);
+    // Blocks no link would make, held by the probe until it ends whatever the server says.
+    std::vector<std::pair<std::string, sharedblock>> forged;
+    auto forge = [&](uint32_t n, const std::string& bytes, uint32_t announced) {
+        sharedblock block;
+        const std::string name = "clientpacket" + std::to_string(n);
+        if (createsharedblock(name.c_str(), static_cast<uint32_t>(bytes.size()), block) != sharedresult::ok) {
+            std::fprintf(stderr, "corvane-probe: cannot make %s\n", name.c_str());
+            return;
         }
-    }
-    sharedblock longblock;
-    const std::string longname = "clientpacket" + std::to_string(4000000000u);
-    if (options.longblock > 0 &&
-        createsharedblock(longname.c_str(), options.longblock, longblock) == sharedresult::ok) {
-        std::memset(longblock.view, 'x', options.longblock);
-        longblock.view[0] = prefix[0];
-        longblock.view[1] = prefix[1];
-        longblock.view[2] = 0xFF;
-        longblock.view[3] = 0xFF;
-        port.post(link.serverwindow, messages.clientpacket, 4000000000u, options.longblock);
-    }
+        if (!bytes.empty())
+            std::memcpy(block.view, bytes.data(), bytes.size());
+        forged.emplace_back(name, block);
+        port.post(link.serverwindow, messages.clientpacket, n, announced);
+        std::printf("sent %s\n", name.c_str());
+    };
+    const std::string idbytes(reinterpret_cast<const char*>(prefix), 2);
+    uint32_t forgednumber = 4000000000u;
+    for (const int bytes : options.shortblocks)
+        forge(++forgednumber, (idbytes + "\xFF\xFFhello").substr(0, static_cast<std::size_t>(bytes)), 9);
+    if (options.longblock > 0)
+        forge(++forgednumber, idbytes + "\xFF\xFF" + std::string(options.longblock - 4, 'x'),
+              options.longblock);
+    std::fflush(stdout);
 
     const uint32_t listen = options.listenms >= 0 ? static_cast<uint32_t>(options.listenms) : options.waitms;
     const bool quit = !pumpuntil(listen, [] { return false; });
-    releasesharedblock(longname.c_str(), longblock);
+    for (auto& [name, block] : forged)
+        releasesharedblock(name.c_str(), block);
     std::printf("unfreed blocks %zu\n", link.transport.heldblocks());
     std::fflush(stdout);
     return quit ? 1 : 0;

@@ -15,7 +15,7 @@ struct probeoptions {
         uint32_t length;
     };
     std::vector<forgednotice> notices; // announcements of blocks that do not exist
-    int shortblock = -1;               // a "hello" block of only this many bytes, announced as 9
+    std::vector<int> shortblocks;      // "hello" blocks of only so many bytes each, announced as 9
     uint32_t longblock = 0;            // a block this long, announced so, text of 'x'
     int flood = 0;                     // this many text packets "flood K"
     int asid = -1;                     // the id written into the blocks in place of the probe's own
