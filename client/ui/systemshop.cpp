@@ -63,8 +63,8 @@ uint16_t systemshopclass::fittedmodel() const {
     return tankpart ? system.tankmodel : system.systemmodel;
 }
 
-// The list shows the trade-in of the fitted part with every model, so it is the same whenever a
-// key is handled; the catalogue is left on the model shown.
+// Taken when a key is handled rather than when the list is drawn, so a Return that comes before
+// the first frame charges what the list would show. The catalogue is left on the model shown.
 void systemshopclass::settradein() {
     entry.selectmodel(fittedmodel());
     tradein = price() * 0.5;
