@@ -98,6 +98,13 @@ void trayiconclass::makewindow() {
                     int(data.tip.size()));
     XClassHint classhint{const_cast<char*>("corvanetrayicon"), const_cast<char*>("Corvane")};
     XSetClassHint(display, iconwindow, &classhint);
+    // The host sizes its slot from these hints; without them it gives the icon a single column.
+    XSizeHints* size = XAllocSizeHints();
+    size->flags = PMinSize | PBaseSize;
+    size->min_width = size->base_width = 16;
+    size->min_height = size->base_height = 16;
+    XSetWMNormalHints(display, iconwindow, size);
+    XFree(size);
     long info[2] = {0, xembedmapped};
     Atom xembedinfo = x11internal::atom("_XEMBED_INFO");
     XChangeProperty(display, iconwindow, xembedinfo, xembedinfo, 32, PropModeReplace,

@@ -1,0 +1,122 @@
+// The tray icon in a real tray host (trayer) on the test's own X server.
+#include "platform/platform.h"
+#include "tests/platform/support.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+class trayicon : public testing::Test {
+  protected:
+    void SetUp() override {
+        owner = createwindow("corvane tray owner", 0, 0, 10, 10, false,
+                             [this](windowhandle, uint32_t message, uint32_t wparam, uint32_t lparam) {
+                                 if (message == icon.callbackmessage) {
+                                     EXPECT_EQ(wparam, icon.id);
+                                     mouse.push_back(lparam);
+                                 }
+                             });
+        icon.window = owner;
+        icon.id = 12341345;
+        icon.callbackmessage = registermessage("iconcorvanemessage");
+        icon.icon = loadicon("MAINICON");
+        icon.tip = "Corvane Server";
+    }
+    void TearDown() override {
+        removetrayicon(icon);
+        destroywindow(owner);
+    }
+    void starthost() {
+        host = std::make_unique<childprocess>(std::vector<std::string>{"/usr/bin/trayer", "--edge", "top"});
+    }
+    void stophost() {
+        host->signal(SIGTERM);
+        host->wait();
+        host.reset();
+    }
+    bool docked() {
+        return pumpuntil([&] { return trayicondocked(owner, icon.id); });
+    }
+
+    windowhandle owner = 0;
+    trayicondata icon;
+    std::vector<uint32_t> mouse;
+    std::unique_ptr<childprocess> host;
+};
+
+TEST_F(trayicon, waitsforahostanddocksagainwhenitrestarts) {
+    ASSERT_NE(icon.icon, nullptr);
+    EXPECT_EQ(loadicon("OTHERICON"), nullptr);
+    ASSERT_TRUE(addtrayicon(icon));
+    EXPECT_FALSE(addtrayicon(icon)) << "one icon per owner and id";
+    pumpmessagesfor(100);
+    EXPECT_FALSE(trayicondocked(owner, icon.id)) << "no host yet";
+
+    starthost();
+    ASSERT_TRUE(docked());
+    std::string name;
+    shell("xdotool getwindowname " + std::to_string(trayiconwindow(owner, icon.id)), &name);
+    EXPECT_EQ(name, "Corvane Server\n") << "the tooltip";
+
+    stophost();
+    EXPECT_TRUE(pumpuntil([&] { return !trayicondocked(owner, icon.id); }));
+    starthost();
+    EXPECT_TRUE(docked()) << "docked again in the new host";
+
+    windowhandle iconwindow = trayiconwindow(owner, icon.id);
+    EXPECT_TRUE(removetrayicon(icon));
+    EXPECT_FALSE(removetrayicon(icon));
+    pumpmessages();
+    EXPECT_FALSE(iswindow(iconwindow));
+    stophost();
+}
+
+TEST_F(trayicon, isdrawntothesizethehostgives) {
+    starthost();
+    ASSERT_TRUE(addtrayicon(icon));
+    ASSERT_TRUE(docked());
+    pumpmessagesfor(200);
+    std::string w = std::to_string(trayiconwindow(owner, icon.id));
+    std::string geometry, colours;
+    shell("xdotool getwindowgeometry --shell " + w + " | grep -E 'WIDTH|HEIGHT' | tr '\\n' ' '", &geometry);
+    // The badge's night blue and the comet's tail, from a picture of the icon as shown.
+    shell("xwd -silent -id " + w + " | convert xwd:- -depth 8 txt:- | grep -ci -E '#1B3A6B|#FF9A2E'",
+          &colours);
+    EXPECT_NE(geometry.find("WIDTH="), std::string::npos);
+    EXPECT_GT(std::stol(colours), 20) << geometry;
+    stophost();
+}
+
+TEST_F(trayicon, clicksreachtheownerasiconnotifications) {
+    starthost();
+    ASSERT_TRUE(addtrayicon(icon));
+    ASSERT_TRUE(docked());
+    std::string w = std::to_string(trayiconwindow(owner, icon.id));
+    struct clicking {
+        std::string clicks;
+        std::vector<uint32_t> mouse;
+    };
+    const clicking cases[] = {
+        {"click --repeat 2 --delay 80 1", {wmlbuttondown, wmlbuttonup, wmlbuttondblclk, wmlbuttonup}},
+        {"click 1 sleep 0.6 click 1", {wmlbuttondown, wmlbuttonup, wmlbuttondown, wmlbuttonup}},
+        {"click --repeat 3 --delay 80 1",
+         {wmlbuttondown, wmlbuttonup, wmlbuttondblclk, wmlbuttonup, wmlbuttondown, wmlbuttonup}},
+        {"click 3", {wmrbuttondown, wmrbuttonup}},
+    };
+    for (const clicking& c : cases) {
+        mouse.clear();
+        ASSERT_EQ(shell("xdotool mousemove --window " + w + " 3 3 " + c.clicks), 0);
+        pumpuntil([&] { return mouse.size() >= c.mouse.size(); });
+        pumpmessagesfor(50);
+        mouse.erase(std::remove(mouse.begin(), mouse.end(), wmmousemove), mouse.end());
+        EXPECT_EQ(mouse, c.mouse) << c.clicks;
+        // Keeps the next case's first press from pairing with this one's last.
+        sleepms(550);
+    }
+    stophost();
+}
+
+} // namespace
