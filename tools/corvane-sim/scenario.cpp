@@ -78,7 +78,7 @@ dockmenu and console. Every number reads back as the same double; an infinite
 or undefined value is written as null.
 
 Options:
-    --summary   write only the state after the last step
+    --summary   write only the state after the last step (nothing without a step)
     --help      show this text
 
 Exit codes: 0 done; 1 FILE cannot be read; 2 a malformed line (the message
