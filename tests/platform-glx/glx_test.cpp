@@ -154,6 +154,19 @@ TEST(glxcontext, ahiddenwindowcontextdrawsandcanbemadeagainandagain) {
         glFinish();
         EXPECT_EQ(backpixel(63, 31), (std::vector<uint8_t>{0, 255, 0}));
     }
+    // Any window of the layer, made with the screen's default visual, takes a context too.
+    windowhandle plain =
+        createwindow("plain", 0, 0, 32, 32, false, [](windowhandle, uint32_t, uint32_t, uint32_t) {});
+    ASSERT_NE(plain, 0u);
+    {
+        glcontextclass context(plain);
+        EXPECT_TRUE(context.valid());
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFinish();
+        EXPECT_EQ(backpixel(0, 0), red);
+    }
+    destroywindow(plain);
     EXPECT_FALSE(glcontextclass(0, 10).valid());
     EXPECT_FALSE(glcontextclass(windowhandle(0)).valid());
     EXPECT_NE(glprocaddress("glBindTexture"), nullptr);
