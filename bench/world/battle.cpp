@@ -19,7 +19,13 @@ namespace {
 constexpr unsigned stepms = 16;
 constexpr int battlesteps = 30000 / stepms;
 
+// The game never seeds the generator; every battle starts where the game does.
+struct seeded {
+    seeded() { std::srand(1); }
+};
+
 struct battleworld {
+    seeded seed;
     silentsoundeventsclass sound;
     nomessagesclass messages;
     nodockmenuclass dockmenu;
@@ -27,7 +33,6 @@ struct battleworld {
     long shots = 0;
 
     battleworld(int ships, bool allpairs) {
-        std::srand(1);
         world.projectiles->allpairs = allpairs;
         for (int i = 0; i < ships; ++i)
             world.spawnship();

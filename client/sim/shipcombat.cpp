@@ -53,9 +53,10 @@ void shipclass::takehit(double bearing, double ox, double oy, double damage, dou
         // 4.
         hulldamage(damage, bearing);
     }
-    // 5.
+    // 5. A wreck struck again in the same hit pass explodes only once.
     if (hullplates < 0.001) {
-        world.explosions.addexplosion(*movement, world.sound);
+        if (state == 0)
+            world.explosions.addexplosion(*movement, world.sound);
         state = -1;
         hullplates = 0;
     }

@@ -130,6 +130,18 @@ TEST_F(damagetest, HullBelowAThousandthDestroysTheShipWithAnExplosion) {
     EXPECT_DOUBLE_EQ(world.explosions.effects[0]->movement.x, ship.movement->x);
 }
 
+TEST_F(damagetest, AWreckStruckAgainInTheSamePassExplodesOnlyOnce) {
+    shipclass& ship = spawn();
+    ship.systems[shealdtype]->psi = 0;
+    ship.hullplates = 0.0005;
+    for (int i = 0; i < 5; ++i)
+        world.projectiles->add(std::make_unique<projectileclass>(0, 100, 0, 0, 0, 0, 0, 0, sound));
+    world.projectiles->hitpass(world);
+    EXPECT_EQ(ship.state, -1);
+    EXPECT_EQ(ship.shielddisplay->slots[4] != nullptr, true) << "struck by all five";
+    EXPECT_EQ(world.explosions.effects.size(), 1u);
+}
+
 TEST_F(damagetest, AHitClampsARepairedHullToItsMaximum) {
     shipclass& ship = spawn();
     ship.repairhull(50);
