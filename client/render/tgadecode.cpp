@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -18,13 +19,21 @@ constexpr size_t maxfilesize = size_t(tgamaxside) * tgamaxside * 4 + headersize 
 
 // A file's bytes in memory, or why they could not be had.
 const char* readwholefile(FILE* file, std::vector<uint8_t>& bytes) {
-    uint8_t chunk[65536];
-    while (bytes.size() < maxfilesize) {
-        size_t want = std::min(sizeof chunk, maxfilesize - bytes.size());
-        size_t got = fread(chunk, 1, want, file);
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (got < want)
-            break;
+    try {
+        // A regular file says its size, which spares the vector its doublings; a pipe does not.
+        struct stat status;
+        if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+            bytes.reserve(std::min(size_t(status.st_size), maxfilesize));
+        uint8_t chunk[65536];
+        while (bytes.size() < maxfilesize) {
+            size_t want = std::min(sizeof chunk, maxfilesize - bytes.size());
+            size_t got = fread(chunk, 1, want, file);
+            bytes.insert(bytes.end(), chunk, chunk + got);
+            if (got < want)
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        return "Out of memory for the file";
     }
     return ferror(file) ? "File could not be read" : nullptr;
 }

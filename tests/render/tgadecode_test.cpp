@@ -298,4 +298,16 @@ TEST(tgadecode, afilethatcannotbeopenedisnotfound) {
     free(text);
 }
 
+TEST(tgadecode, afolderinplaceofafilecannotberead) {
+    tgaimage image;
+    char* text = nullptr;
+    size_t length = 0;
+    FILE* log = open_memstream(&text, &length);
+    tgareading reading = tgaDecodeFile("/tmp", image, 0, false, log);
+    fclose(log);
+    EXPECT_EQ(reading.result, 0);
+    EXPECT_EQ(std::string(text, length), "File could not be read - /tmp\n");
+    free(text);
+}
+
 } // namespace
