@@ -1,5 +1,6 @@
-// corvane-art OUTDIR: paints every picture of the client and writes it as a TGA file into
-// OUTDIR/texture/, and the larger versions of some into OUTDIR/texture_high/.
+// corvane-art OUTDIR [FOLDER/NAME...]: paints every picture of the client and writes it as a TGA
+// file into OUTDIR/texture/, and the larger versions of some into OUTDIR/texture_high/; with
+// names (such as texture/ship0.tga), only those files.
 #include "assets/generator/catalogue.h"
 
 #include <algorithm>
@@ -13,12 +14,26 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: corvane-art OUTDIR\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: corvane-art OUTDIR [FOLDER/NAME...]\n");
         return 2;
     }
     std::filesystem::path out = argv[1];
     std::vector<art::artfile> files = art::catalogue();
+    if (argc > 2) {
+        std::vector<std::string> wanted(argv + 2, argv + argc);
+        std::vector<art::artfile> chosen;
+        for (const std::string& name : wanted) {
+            auto found = std::find_if(files.begin(), files.end(),
+                                      [&](const art::artfile& f) { return f.folder + "/" + f.name == name; });
+            if (found == files.end()) {
+                std::fprintf(stderr, "corvane-art: no picture is called %s\n", name.c_str());
+                return 2;
+            }
+            chosen.push_back(*found);
+        }
+        files = chosen;
+    }
     try {
         std::filesystem::create_directories(out / "texture");
         std::filesystem::create_directories(out / "texture_high");
