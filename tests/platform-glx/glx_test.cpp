@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -119,15 +120,21 @@ TEST_F(glxwindow, asksforfullscreenstatewhenawindowmanagerruns) {
 }
 
 TEST_F(glxwindow, drawingisreadbackfromthebackbufferandfromthescreen) {
-    ASSERT_NE(create(), 0u);
-    showcursor(window, false);
-    glcontextclass context(window);
-    ASSERT_TRUE(context.valid());
+    // As the client does: the context is made while the window procedure handles wmcreate.
+    std::unique_ptr<glcontextclass> context;
+    window = createfullscreenwindow("Corvane", [&](windowhandle made, uint32_t id, uint32_t, uint32_t) {
+        if (id == wmcreate) {
+            context = std::make_unique<glcontextclass>(made);
+            showcursor(made, false);
+        }
+    });
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(context && context->valid());
     drawscene();
     EXPECT_EQ(backpixel(512, 384), red);
     EXPECT_EQ(backpixel(10, 10), blue);
     EXPECT_EQ(backpixel(1013, 757), blue);
-    context.swapbuffers();
+    context->swapbuffers();
     glFinish();
     pumpmessages();
     // The screen's picture of the window, top row first.
