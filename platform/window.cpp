@@ -1,11 +1,11 @@
 #include "platform/window.h"
 
+#include "platform/keyboard.h"
 #include "platform/posixinternal.h"
 #include "platform/x11internal.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -412,32 +412,7 @@ bool quitpending() {
 }
 
 int virtualkeyof(unsigned long keysym) {
-    if (keysym >= XK_a && keysym <= XK_z) {
-        return int(keysym - XK_a) + 'A';
-    }
-    if (keysym >= XK_A && keysym <= XK_Z) {
-        return int(keysym - XK_A) + 'A';
-    }
-    if (keysym >= XK_0 && keysym <= XK_9) {
-        return int(keysym - XK_0) + '0';
-    }
-    if (keysym >= XK_F1 && keysym <= XK_F12) {
-        return int(keysym - XK_F1) + 0x70;
-    }
-    static const std::pair<unsigned long, int> named[] = {
-        {XK_BackSpace, 0x08}, {XK_Tab, 0x09},     {XK_ISO_Left_Tab, 0x09}, {XK_Return, 0x0D},
-        {XK_KP_Enter, 0x0D},  {XK_Shift_L, 0x10}, {XK_Shift_R, 0x10},      {XK_Control_L, 0x11},
-        {XK_Control_R, 0x11}, {XK_Alt_L, 0x12},   {XK_Alt_R, 0x12},        {XK_Escape, 0x1B},
-        {XK_space, 0x20},     {XK_Prior, 0x21},   {XK_Next, 0x22},         {XK_End, 0x23},
-        {XK_Home, 0x24},      {XK_Left, 0x25},    {XK_Up, 0x26},           {XK_Right, 0x27},
-        {XK_Down, 0x28},      {XK_Insert, 0x2D},  {XK_Delete, 0x2E},
-    };
-    for (const auto& [sym, code] : named) {
-        if (sym == keysym) {
-            return code;
-        }
-    }
-    return 0;
+    return virtualkeyfromkeysym(keysym);
 }
 
 } // namespace x11internal

@@ -169,8 +169,8 @@ TEST(window, keysandclicksreachtheprocedure) {
     ASSERT_TRUE(pumpuntil([&] { return focuswindow(shown.handle); }));
     ASSERT_TRUE(pumpuntil([&] { return !shown.of(wmactivate).empty(); }));
     EXPECT_EQ(shown.of(wmactivate).back().wparam, 1u);
-    ASSERT_EQ(shell("xdotool key Escape F11 F12 Return y Up"), 0);
-    ASSERT_TRUE(pumpuntil([&] { return shown.of(wmkeydown).size() >= 6; }));
+    ASSERT_EQ(shell("xdotool key Escape F11 F12 Return y Up minus"), 0);
+    ASSERT_TRUE(pumpuntil([&] { return shown.of(wmkeydown).size() >= 7; }));
     std::vector<uint32_t> keys, chars;
     for (const received& r : shown.of(wmkeydown)) {
         keys.push_back(r.wparam);
@@ -178,8 +178,8 @@ TEST(window, keysandclicksreachtheprocedure) {
     for (const received& r : shown.of(wmchar)) {
         chars.push_back(r.wparam);
     }
-    EXPECT_EQ(keys, (std::vector<uint32_t>{0x1B, 0x7A, 0x7B, 0x0D, 'Y', 0x26}));
-    EXPECT_EQ(chars, (std::vector<uint32_t>{27, 13, 'y'}));
+    EXPECT_EQ(keys, (std::vector<uint32_t>{0x1B, 0x7A, 0x7B, 0x0D, 'Y', 0x26, 0xBD}));
+    EXPECT_EQ(chars, (std::vector<uint32_t>{27, 13, 'y', '-'}));
 
     ASSERT_EQ(shell("xdotool mousemove --window " + std::to_string(shown.handle) + " 30 20 click 1"), 0);
     ASSERT_TRUE(pumpuntil([&] { return !shown.of(wmlbuttonup).empty(); }));
