@@ -1,8 +1,9 @@
 // The world step in a battle: N computer ships spawned at the start hunt the player, who turns
 // under full thrust and fires whenever the weapons allow, for 30 simulated seconds in 16 ms steps.
 // Each size runs with the grid's hit pass and with the all-pairs reference; "realtime" is how many
-// times faster than the game's own clock the battle ran. The hit pass alone is timed on a battle
-// frozen halfway, with shields raised so that repeated passes change nothing but the shields.
+// times faster than the game's own clock the battle ran. The hit pass alone is timed on the battle
+// frozen at its busiest step (most pairs of ship and shot), with shields raised so that repeated
+// passes change nothing but the shields and ripples.
 //
 //   build/bin/bench_world --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
@@ -72,11 +73,28 @@ void battle(benchmark::State& state) {
     state.SetLabel(allpairs ? "all pairs" : "grid");
 }
 
+// The step of the battle after which the most pairs of ship and shot are in the world.
+int busieststep(int ships) {
+    auto b = std::make_unique<battleworld>(ships, false);
+    std::size_t most = 0;
+    int busiest = 0;
+    for (int i = 0; i < battlesteps; ++i) {
+        b->step();
+        std::size_t pairs = (b->world.others.size() + 1) * b->world.projectiles->list.size();
+        if (pairs > most) {
+            most = pairs;
+            busiest = i;
+        }
+    }
+    return busiest;
+}
+
 void hitpass(benchmark::State& state) {
     const int ships = static_cast<int>(state.range(0));
     const bool allpairs = state.range(1) != 0;
+    const int busiest = busieststep(ships);
     auto b = std::make_unique<battleworld>(ships, false);
-    for (int i = 0; i < battlesteps / 2; ++i)
+    for (int i = 0; i <= busiest; ++i)
         b->step();
     auto shield = [](shipclass& ship) { ship.systems[shealdtype]->psi = 1e15; };
     shield(*b->world.playership());
@@ -90,6 +108,7 @@ void hitpass(benchmark::State& state) {
     }
     state.counters["ships"] = static_cast<double>(b->world.others.size());
     state.counters["shots"] = static_cast<double>(b->world.projectiles->list.size());
+    state.counters["second"] = busiest * stepms / 1000.0;
     state.SetLabel(allpairs ? "all pairs" : "grid");
 }
 } // namespace
