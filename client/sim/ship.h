@@ -39,6 +39,7 @@ class shipclass {
     void setcolour(double r, double g, double b);
     double hullpercent() const { return hullplates / maxhullplates * 100; }
     fuleclass& fule() { return static_cast<fuleclass&>(*systems[fuletype]); }
+    const fuleclass& fule() const { return static_cast<const fuleclass&>(*systems[fuletype]); }
 
     calcclass& world;
     uint16_t model;

@@ -289,11 +289,70 @@ TEST_F(worldtest, repairandcolourchangeonlytheirvalues) {
     EXPECT_EQ(p.colour[3], 1);
 }
 
-// The same steps and keys from an unseeded generator give the same world, bit for bit.
+// Why a ship breaks a clamp of its movement, controller or systems, or empty when it holds them.
+std::string brokenclamp(const shipclass& s) {
+    const movementclass& m = *s.movement;
+    for (double v : {m.x, m.y, m.heading, m.vx, m.vy, m.spin})
+        if (!std::isfinite(v))
+            return "movement not finite";
+    if (m.x < -100 || m.x > 100 || m.y < -100 || m.y > 100)
+        return "position " + std::to_string(m.x) + "," + std::to_string(m.y);
+    if (m.heading < 0 || m.heading > 360)
+        return "heading " + std::to_string(m.heading);
+    const trustclass& c = *s.controller;
+    if (c.trust < -0.1 * c.trustmax || c.trust > c.trustmax || c.turn < -c.turnmax || c.turn > c.turnmax)
+        return "controller " + std::to_string(c.trust) + "," + std::to_string(c.turn);
+    for (const auto& b : s.systems) {
+        const std::string which = "system " + std::to_string(b->systemtype) + " ";
+        // A shot fired in this ship's step may take the weapons a few units below 0 until the
+        // next step clamps them.
+        if (b->psi < -10 || b->psi > 1.5 * b->psimax)
+            return which + "psi " + std::to_string(b->psi);
+        if (b->trottle < 0 || b->trottle > 1.5 * b->trottlemax)
+            return which + "trottle " + std::to_string(b->trottle);
+        if (b->flowtarget < 0 || b->flowtarget > 1.5 * b->trottlemax)
+            return which + "flowtarget " + std::to_string(b->flowtarget);
+        if (b->damage < 0 || b->damage > b->damagemax)
+            return which + "damage " + std::to_string(b->damage);
+        if (b->flow < 0 || b->inflow < 0 || !std::isfinite(b->flow) || !std::isfinite(b->outflow))
+            return which + "flow " + std::to_string(b->flow);
+    }
+    if (s.fule().fule < 0 || s.fule().fule > s.fule().fulemax)
+        return "fule " + std::to_string(s.fule().fule);
+    return {};
+}
+
+// Hits and shots between steps may push pressure and damage past their limits until the next
+// solver step clamps them; right after the solver, in the engine sound call, every clamp holds.
+class clampcheckclass final : public soundeventsclass {
+  public:
+    void startengine(shipclass&) override {}
+    void updateenginesound(shipclass& ship) override {
+        if (const std::string why = brokenclamp(ship); !why.empty() && firstbroken.empty())
+            firstbroken = why;
+    }
+    void placeshipsounds(shipclass&) override {}
+    void restartengine(shipclass&, unsigned) override {}
+    void stopshipsound(shipclass&) override {}
+    void playfire(shipclass&) override {}
+    void playhit(shipclass&, double) override {}
+    void playdock(const movementclass&) override {}
+    void playexplosion(explosioneffectclass&) override {}
+    void startprojectilesound(projectileclass&) override {}
+    void moveprojectilesound(projectileclass&) override {}
+    void stopprojectilesound(projectileclass&) override {}
+    void updatelistener(const movementclass&) override {}
+    void commit() override {}
+
+    std::string firstbroken;
+};
+
+// The same steps and keys from an unseeded generator give the same world, bit for bit, and every
+// clamp of the systems and the controller holds on the way.
 TEST(worldreplay, tworunsofthesamescriptagree) {
     auto run = [] {
         std::srand(1);
-        silentsoundeventsclass sound;
+        clampcheckclass sound;
         nomessagesclass messages;
         nodockmenuclass dockmenu;
         calcclass world(sound, messages, dockmenu);
@@ -306,6 +365,9 @@ TEST(worldreplay, tworunsofthesamescriptagree) {
             world.player->controller->changeturn(i % 200 < 50 ? 1 : 0, dt, 1);
             if (i % 37 == 0)
                 world.player->fire(0);
+            // Throttles pushed past both ends of their range.
+            if (i % 97 == 0)
+                world.player->systems[i % 5]->addtrottle(i % 2 ? 60.f : -80.f);
             world.update(dt);
             trace.push_back(world.player->movement->x);
             trace.push_back(world.player->movement->heading);
@@ -316,6 +378,7 @@ TEST(worldreplay, tworunsofthesamescriptagree) {
             }
             trace.push_back(world.credits);
         }
+        EXPECT_EQ(sound.firstbroken, "");
         return trace;
     };
     const std::vector<double> first = run();
