@@ -36,6 +36,7 @@ class trayiconclass {
     Atom selection() const;
 
     Display* display;
+    int generation;
     trayicondata data;
     Window iconwindow = None;
     Window parent = None;
@@ -52,9 +53,12 @@ class trayiconclass {
     bool removing = false;
 };
 
-std::vector<std::unique_ptr<trayiconclass>> icons;
+// Never destroyed: an icon still there when the program ends goes with its connection, and its
+// removal must not run after the event routing it uses has been destroyed.
+std::vector<std::unique_ptr<trayiconclass>>& icons = *new std::vector<std::unique_ptr<trayiconclass>>;
 
-trayiconclass::trayiconclass(const trayicondata& icon) : display(x11internal::display()), data(icon) {
+trayiconclass::trayiconclass(const trayicondata& icon)
+    : display(x11internal::display()), generation(x11internal::connectiongeneration()), data(icon) {
     // The MANAGER notice of a new host comes to the root; keep what else this program listens to there.
     XWindowAttributes rootattributes;
     Window rootwindow = x11internal::root();
@@ -67,6 +71,9 @@ trayiconclass::trayiconclass(const trayicondata& icon) : display(x11internal::di
 
 trayiconclass::~trayiconclass() {
     removing = true;
+    if (generation != x11internal::connectiongeneration()) {
+        return;
+    }
     x11internal::removeeventhook(roothook);
     x11internal::removeeventhook(iconhook);
     x11internal::removeeventhook(managerhook);

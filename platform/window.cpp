@@ -43,6 +43,7 @@ struct hookrecord {
 };
 
 Display* connection = nullptr;
+int generation = 0;
 std::string connectedname;
 std::unordered_map<Window, windowrecord> windows;
 std::deque<postedmessage> localqueue;
@@ -228,13 +229,20 @@ void dispatchevent(XEvent& event) {
         return;
     }
     Window window = event.xany.window;
-    std::vector<std::shared_ptr<x11internal::eventhook>> candidates;
+    std::vector<int> candidates;
     for (auto hook = hooks.rbegin(); hook != hooks.rend(); ++hook) {
         if (hook->window == window) {
-            candidates.push_back(hook->hook);
+            candidates.push_back(hook->token);
         }
     }
-    for (auto& hook : candidates) {
+    // A hook may remove others (a box closing, an icon removed): only those still there are asked.
+    for (int token : candidates) {
+        auto found = std::find_if(hooks.begin(), hooks.end(),
+                                  [token](const hookrecord& h) { return h.token == token; });
+        if (found == hooks.end()) {
+            continue;
+        }
+        std::shared_ptr<x11internal::eventhook> hook = found->hook;
         if ((*hook)(event)) {
             return;
         }
@@ -259,6 +267,10 @@ Display* display() {
         connectdisplay();
     }
     return connection;
+}
+
+int connectiongeneration() {
+    return connection != nullptr ? generation : 0;
 }
 
 int screen() {
@@ -425,6 +437,7 @@ bool connectdisplay() {
     if (connection == nullptr) {
         return false;
     }
+    ++generation;
     XSetErrorHandler(onxerror);
     XSetIOErrorHandler(onxioerror);
     std::string name = DisplayString(connection);

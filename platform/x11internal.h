@@ -13,6 +13,9 @@ namespace x11internal {
 
 // The open connection, connecting on first use; null with no display.
 Display* display();
+// Counts the connections made: a number kept from an earlier one means its resources are gone.
+// 0 while not connected.
+int connectiongeneration();
 int screen();
 Window root();
 // XInternAtom of a name, cached.
