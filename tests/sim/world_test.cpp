@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <ostream>
 
 #include "client/sim/calc.h"
 #include "client/sim/projectilecalc.h"
@@ -143,6 +144,10 @@ struct dockcase {
     bool docks;
     double pairheading;
 };
+
+void PrintTo(const dockcase& c, std::ostream* os) {
+    *os << "offset " << c.dx << "," << c.dy << " headings " << c.playerheading << "," << c.targetheading;
+}
 
 class docking : public worldtest, public ::testing::WithParamInterface<dockcase> {};
 
