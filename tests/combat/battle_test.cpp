@@ -206,7 +206,7 @@ TEST(battle, LongRandomBattleStaysFiniteWithinItsClampsAndTheGridMatchesAllPairs
 }
 
 // Crowds of ships and shots at the world's corners and at its centre, where the grid's cells are
-// clamped and crowded, tested in one pass both ways.
+// clamped and crowded, some ships of the largest hull, tested in one pass both ways.
 TEST(battle, CrowdedHitPassAtTheEdgesMatchesAllPairs) {
     auto crowd = [](bool allpairs) {
         std::srand(1);
@@ -226,6 +226,9 @@ TEST(battle, CrowdedHitPassAtTheEdgesMatchesAllPairs) {
             ship.movement->y = std::clamp(c[1] + jitter(place), -100.0, 100.0);
             ship.movement->heading = heading(place);
             ship.systems[shealdtype]->psi = i % 3 == 0 ? 0 : 15;
+            // The largest hull reaches 0.45 along its axis, farther than one cell.
+            if (i % 7 == 0)
+                ship.model = 3;
         }
         for (int i = 0; i < 2000; ++i) {
             const double* c = corners[i % 5];
