@@ -17,7 +17,7 @@ for folder in texture texture_high; do
         size=$(identify -format '%wx%h' "$file")
         type=$(od -An -tu1 -j2 -N1 "$file" | tr -d ' ')
         n=$((n + 1))
-        convert -size 256x256 pattern:checkerboard \
+        convert -size 256x256 pattern:checkerboard +level 10%,24% \
             \( "$file" -auto-orient -resize 256x256 \) -gravity center -composite \
             -set label "$folder/$name\n$size, type $type" "$work/$(printf %03d $n).png"
     done

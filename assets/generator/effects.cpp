@@ -102,7 +102,7 @@ imageclass drawbracket(int width, int height) {
         float aspect = static_cast<float>(height) / static_cast<float>(width);
         vec2 q{std::fabs(p.x), std::fabs(p.y)};
         vec2 corner{0.9f, aspect - 0.1f};
-        float arm = 0.35f, thick = 0.035f;
+        float arm = 0.35f, thick = 0.045f;
         float d = std::min(sdbox(q, {corner.x, corner.y - arm / 2}, {thick, arm / 2}),
                            sdbox(q, {corner.x - arm / 2, corner.y}, {arm / 2, thick}));
         // Small ticks at the middle of each side.

@@ -6,32 +6,40 @@
 #include FT_OUTLINE_H
 
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace art {
 
 namespace {
 
-// The file fontconfig picks for a pattern such as "DejaVu Sans Mono", or the fallback.
+// The file fontconfig picks for a pattern such as "DejaVu Sans Mono", or the fallback. Each
+// look-up loads its own configuration and frees it, so the painters may ask from several threads.
 std::string fontfile(const std::string& pattern, const std::string& fallback) {
+    static std::mutex lookup;
+    std::lock_guard<std::mutex> lock(lookup);
     std::string path = fallback;
+    FcConfig* config = FcInitLoadConfigAndFonts();
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-    if (!pat)
-        return path;
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pat, &result);
-    FcChar8* file = nullptr;
-    FcChar8* family = nullptr;
-    // A match is taken only if it is the family asked for; fontconfig always answers something.
-    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-        FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-        pattern.rfind(reinterpret_cast<const char*>(family), 0) == 0)
-        path = reinterpret_cast<const char*>(file);
-    if (match)
-        FcPatternDestroy(match);
-    FcPatternDestroy(pat);
+    if (config && pat) {
+        FcConfigSubstitute(config, pat, FcMatchPattern);
+        FcDefaultSubstitute(pat);
+        FcResult result;
+        FcPattern* match = FcFontMatch(config, pat, &result);
+        FcChar8* file = nullptr;
+        FcChar8* family = nullptr;
+        // A match counts only if it is the family asked for; fontconfig always answers something.
+        if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+            FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+            pattern.rfind(reinterpret_cast<const char*>(family), 0) == 0)
+            path = reinterpret_cast<const char*>(file);
+        if (match)
+            FcPatternDestroy(match);
+    }
+    if (pat)
+        FcPatternDestroy(pat);
+    if (config)
+        FcConfigDestroy(config);
     return path;
 }
 

@@ -99,7 +99,7 @@ float clouds(vec3 p) {
     // Cloud belts at the equator and in the middle latitudes, dry bands between them.
     float belts = 0.15f * std::cos(lat * 11.0f);
     float density = smoothstep(0.02f, 0.65f, d + belts);
-    return lerp(density, 0.25f, smoothstep(0.9f, 0.995f, lat));
+    return lerp(density, 0.25f, smoothstep(0.82f, 0.995f, lat));
 }
 
 imageclass drawoceanworld(int width, int height) {

@@ -21,7 +21,7 @@ colour startint(float temperature) {
 // a star near an edge continues on the opposite edge.
 void addstar(imageclass& image, float cx, float cy, float brightness, float sigma, colour tint, bool wrap) {
     int w = image.width(), h = image.height();
-    bool big = brightness > 1.2f;
+    bool big = brightness > 1.58f; // only the few stars chosen to be bright
     int reach = static_cast<int>(std::ceil(big ? sigma * 18 : sigma * 4));
     for (int dy = -reach; dy <= reach; ++dy)
         for (int dx = -reach; dx <= reach; ++dx) {
@@ -80,9 +80,9 @@ imageclass drawstarfield(int size) {
             float gas = std::pow(smoothstep(0.0f, 0.9f, n), 1.8f);
             colour c = mix(rgb(0.05f, 0.06f, 0.16f), rgb(0.16f, 0.05f, 0.18f), smoothstep(-0.4f, 0.4f, hue));
             c = mix(c, rgb(0.04f, 0.13f, 0.16f), smoothstep(0.2f, 0.7f, -hue));
-            out.at(x, y) = withalpha(rgb(0.004f, 0.005f, 0.012f) + c * (gas * 0.9f), 1);
+            out.at(x, y) = withalpha(rgb(0.004f, 0.005f, 0.012f) + c * (gas * 1.2f), 1);
         }
-    scatterstars(out, 4242, 3400, true);
+    scatterstars(out, 4242, 4200, true);
     return out;
 }
 
