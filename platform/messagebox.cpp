@@ -416,15 +416,22 @@ int messagebox(windowhandle owner, const char* text, const char* caption, uint32
         fprintf(stderr, "%s: %s\n", caption != nullptr ? caption : "Error", text != nullptr ? text : "");
         return (style & 0xF) == mbyesno ? idno : idok;
     }
+    Window focused = None;
+    int revert = 0;
+    XGetInputFocus(x11internal::display(), &focused, &revert);
     int answer = 0;
     {
         messageboxclass box(owner, text, caption, style);
         answer = box.run();
     }
-    // The box below this one, if any, gets the keyboard back.
-    if (!openboxes.empty()) {
+    // The keyboard goes back where it was: to the box below this one, or to this program's window
+    // that had it (the game's window after an error it survived).
+    Window back = !openboxes.empty()                                    ? openboxes.back()
+                  : focused != None && x11internal::ownswindow(focused) ? focused
+                                                                        : None;
+    if (back != None) {
         x11internal::beginerrortrap();
-        XSetInputFocus(x11internal::display(), openboxes.back(), RevertToPointerRoot, CurrentTime);
+        XSetInputFocus(x11internal::display(), back, RevertToPointerRoot, CurrentTime);
         x11internal::enderrortrap();
     }
     XFlush(x11internal::display());

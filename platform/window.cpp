@@ -4,6 +4,7 @@
 #include "platform/posixinternal.h"
 #include "platform/x11internal.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
@@ -440,6 +441,10 @@ bool connectdisplay() {
     ++generation;
     XSetErrorHandler(onxerror);
     XSetIOErrorHandler(onxioerror);
+    // A held key then repeats as further presses without releases between them, as the game's key
+    // messages expect.
+    Bool detectable = False;
+    XkbSetDetectableAutoRepeat(connection, True, &detectable);
     std::string name = DisplayString(connection);
     size_t colon = name.rfind(':');
     size_t dot = colon == std::string::npos ? std::string::npos : name.find('.', colon);

@@ -138,6 +138,16 @@ TEST(messagebox, keepsdispatchingandnestsboxesfromprocedures) {
     destroywindow(window);
 }
 
+TEST(messagebox, givesthekeyboardbacktothewindowthathadit) {
+    windowhandle game = createwindow("corvane game", 0, 0, 300, 200, true, nullptr);
+    ASSERT_TRUE(pumpuntil([&] { return focuswindow(game); }));
+    auto script = beside("Passing", waitforfocus + "xdotool key Return; sleep 0.1; xdotool getwindowfocus");
+    messagebox(0, "text", "Passing", mbok);
+    scriptresult result = script.get();
+    EXPECT_EQ(result.output, std::to_string(game) + "\n");
+    destroywindow(game);
+}
+
 TEST(messagebox, aquitclosestheboxandstayspending) {
     installterminationhandlers();
     auto script = beside("Quit me", "kill -TERM " + std::to_string(getpid()));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/XKBlib.h>
+
 #include <csignal>
 #include <cstring>
 #include <unistd.h>
@@ -185,6 +187,20 @@ TEST(window, keysandclicksreachtheprocedure) {
     ASSERT_TRUE(pumpuntil([&] { return !shown.of(wmlbuttonup).empty(); }));
     ASSERT_EQ(shown.of(wmlbuttondown).size(), 1u);
     EXPECT_EQ(shown.of(wmlbuttondown)[0].lparam, 30u | (20u << 16));
+}
+
+TEST(window, aheldkeyrepeatsaspresseswithoutreleases) {
+    recordingwindow shown(true, "corvane repeat");
+    ASSERT_TRUE(pumpuntil([&] { return focuswindow(shown.handle); }));
+    // The server repeats a held key after 100 ms, every 20 ms.
+    Display* settings = XOpenDisplay(nullptr);
+    ASSERT_NE(settings, nullptr);
+    XkbSetAutoRepeatRate(settings, XkbUseCoreKbd, 100, 20);
+    XCloseDisplay(settings);
+    ASSERT_EQ(shell("xdotool keydown F11 sleep 0.4 keyup F11"), 0);
+    ASSERT_TRUE(pumpuntil([&] { return !shown.of(wmkeyup).empty(); }));
+    EXPECT_GE(shown.of(wmkeydown).size(), 3u);
+    EXPECT_EQ(shown.of(wmkeyup).size(), 1u);
 }
 
 TEST(window, terminationsignalsbecomeaquit) {
