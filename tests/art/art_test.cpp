@@ -218,6 +218,27 @@ TEST(art, hullsandtheirlightmaps) {
         for (int q = 0; q < 4; ++q)
             EXPECT_GT(brightness[q], 20L * hull.width * hull.height)
                 << "shiplightmap" << n << " quarter " << q;
+
+        // The sun stands at the top of the screen. The upper-left quarter (s < 0.5, t > 0.5) is
+        // drawn for a ship pointing up, so it lights the nose more than the lower-left quarter
+        // (pointing down, lit from the tail) does, and that one the tail more; the upper-right
+        // (pointing left) lights the right flank more than the lower-right (pointing right), and
+        // that one the left flank more.
+        auto sum = [&](int q, int x0, int x1, int y0, int y1) {
+            long total = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const unsigned char* p = light.at((q % 2) * hull.width + x, (q / 2) * hull.height + y);
+                    total += p[0] + p[1] + p[2];
+                }
+            return total;
+        };
+        const int up = 2, left = 3, down = 0, right = 1; // quarters in texture order, t = 0 first
+        int w = hull.width, h = hull.height;
+        EXPECT_GT(sum(up, 0, w, h / 2, h), sum(down, 0, w, h / 2, h)) << "ship" << n << " nose";
+        EXPECT_GT(sum(down, 0, w, 0, h / 2), sum(up, 0, w, 0, h / 2)) << "ship" << n << " tail";
+        EXPECT_GT(sum(left, w / 2, w, 0, h), sum(right, w / 2, w, 0, h)) << "ship" << n << " right flank";
+        EXPECT_GT(sum(right, 0, w / 2, 0, h), sum(left, 0, w / 2, 0, h)) << "ship" << n << " left flank";
     }
 }
 
