@@ -16,10 +16,14 @@ struct scriptresult {
     std::string output;
 };
 
-// Runs a shell script beside the box: $w is the box window once it is there.
+// Runs a shell script beside the box: $w is the box window once it is there. Boxes the script left
+// open are closed after two seconds (status 8), so a missed answer fails the test instead of hanging it.
 std::future<scriptresult> beside(const std::string& caption, const std::string& script) {
     std::string command = "w=$(timeout 5 xdotool search --sync --name '^" + caption +
-                          "$' | head -1); [ -n \"$w\" ] || exit 9; " + script;
+                          "$' | head -1); [ -n \"$w\" ] || exit 9; (" + script +
+                          "); s=$?; for i in $(seq 100); do xdotool search --classname '^corvanemessagebox$' "
+                          ">/dev/null || exit $s; sleep 0.02; done; for b in $(xdotool search --classname "
+                          "'^corvanemessagebox$'); do xdotool windowclose $b; done; exit 8";
     return std::async(std::launch::async, [command] {
         scriptresult result;
         result.status = shell(command, &result.output);
