@@ -41,10 +41,12 @@ int cellof(double v) {
 
 hitgeometry ovaltest(double sx, double sy, double sh, double px, double py, double hitradius,
                      double stretch) {
-    // 2. fmod is exact, so for the headings and bearings of the world (0 to 360) this is the plain
-    // one-turn correction.
+    // 2. Headings and bearings lie in 0 to 360, so one turn corrects the difference; a heading
+    // further out is brought back whole turns at a time.
     double b = bearing(sx, sy, px, py);
-    double r = std::fmod(b - sh, 360.0);
+    double r = b - sh;
+    if (r < -360 || r >= 360)
+        r = std::fmod(r, 360.0);
     if (r < 0)
         r += 360;
     // 3. 1 on the ship's axis, 0 abeam.
