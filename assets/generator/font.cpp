@@ -96,10 +96,6 @@ class faceclass {
     FT_Face face = nullptr;
 };
 
-#ifndef CORVANE_FONT_FALLBACK
-#define CORVANE_FONT_FALLBACK "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"
-#endif
-
 } // namespace
 
 imageclass drawfontimage(int width, int height) {

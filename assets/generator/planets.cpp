@@ -78,10 +78,10 @@ colour oceanworld(vec3 p, float* height) {
         low = mix(low, rgb(0.12f, 0.30f, 0.12f), smoothstep(0.2f, 0.6f, moist) * 0.7f);
         low = mix(rgb(0.82f, 0.72f, 0.50f), low,
                   smoothstep(0.04f, 0.16f, std::fabs(lat - 0.42f) + 0.1f * moist));
-        colour high = mix(rgb(0.45f, 0.38f, 0.30f), rgb(0.55f, 0.52f, 0.50f), up);
+        colour high = mix(rgb(0.40f, 0.33f, 0.24f), rgb(0.48f, 0.44f, 0.40f), up);
         c = mix(low, high, smoothstep(0.2f, 0.6f, up));
         c = mix(rgb(0.54f, 0.52f, 0.44f), c, smoothstep(0.0f, 0.03f, e - sea)); // beaches and shallows
-        c = mix(c, rgb(0.95f, 0.96f, 0.98f), smoothstep(0.78f, 0.9f, up + 0.3f * lat));
+        c = mix(c, rgb(0.95f, 0.96f, 0.98f), smoothstep(0.86f, 0.97f, up + 0.3f * lat));
         hgt = up;
     }
     float ice = smoothstep(0.90f, 0.93f, lat + 0.04f * fbm(scale(p, 6), 3, 4));
