@@ -1,6 +1,7 @@
 #include "assets/generator/quantise.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <map>
 
@@ -44,13 +45,18 @@ paletteimage quantise(const bytesimage& image) {
         pixels[i] = (static_cast<uint32_t>(image.rgba[4 * i]) << 16) |
                     (static_cast<uint32_t>(image.rgba[4 * i + 1]) << 8) | image.rgba[4 * i + 2];
 
-    // Split the box with the widest spread at its median until there are 256 boxes.
+    // Split at its median the box whose spread, weighted by how many pixels it holds, is the
+    // largest, until there are 256 boxes: the wide gradients of a picture get the entries, not a
+    // handful of bright specks.
     std::vector<box> boxes(1);
     boxes[0].colours = pixels;
     measure(boxes[0]);
     while (boxes.size() < 256) {
+        auto weight = [](const box& b) {
+            return b.spread * std::sqrt(static_cast<double>(b.colours.size()));
+        };
         auto widest = std::max_element(boxes.begin(), boxes.end(),
-                                       [](const box& a, const box& b) { return a.spread < b.spread; });
+                                       [&](const box& a, const box& b) { return weight(a) < weight(b); });
         if (widest->spread <= 0)
             break;
         int k = widest->widest;
