@@ -140,7 +140,7 @@ std::string brokenclamp(calcclass& world) {
 
 struct battleresult {
     std::vector<uint64_t> digests;
-    int kills = 0, hits = 0, mostshots = 0, mostships = 0;
+    int kills = 0, hits = 0, mostshots = 0, mostships = 0, undocks = 0;
 };
 
 // A battle driven by its own key generator (apart from the game's one): the player turns,
@@ -155,6 +155,15 @@ battleresult battle(bool allpairs, int steps, bool checkall) {
     world.projectiles->allpairs = allpairs;
     std::mt19937 keys(12345);
     battleresult result;
+    // Everyone starts at the origin, so the battle opens docked to a frail ship that is soon shot
+    // from under the dock.
+    for (int i = 0; i < 10; ++i)
+        world.spawnship();
+    world.target->cycletarget(world, true);
+    world.dock();
+    shipclass& docked = *world.registry.find(world.target->targetid);
+    docked.hullplates = 1;
+    docked.systems[shealdtype]->psi = 0;
     for (int step = 0; step < steps; ++step) {
         shipclass& player = *world.playership();
         uint32_t k = keys();
@@ -166,10 +175,12 @@ battleresult battle(bool allpairs, int steps, bool checkall) {
         player.controller->changeturn(static_cast<int8_t>(k / 32 % 3) - 1, 16, 1);
         if (k / 128 % 50 == 0)
             world.target->cycletarget(world, k / 6400 % 2 == 0);
-        if (k / 128 % 97 == 0)
+        if (step > 200 && k / 128 % 97 == 0)
             world.dock();
         unsigned dt = k / 20000 % 10 == 0 ? 1 + k / 200000 % 200 : 16;
+        bool wasdocked = world.docked();
         world.update(dt);
+        result.undocks += wasdocked && !world.docked();
         std::string bad;
         result.digests.push_back(digest(world, messages, bad));
         if (checkall) {
@@ -200,6 +211,7 @@ TEST(battle, LongRandomBattleStaysFiniteWithinItsClampsAndTheGridMatchesAllPairs
     EXPECT_GE(grid.mostshots, 20);
     EXPECT_GT(grid.kills, 5);
     EXPECT_GE(grid.mostships, 20);
+    EXPECT_GE(grid.undocks, 1);
     ASSERT_EQ(grid.digests.size(), allpairs.digests.size());
     for (int step = 0; step < steps; ++step)
         ASSERT_EQ(grid.digests[step], allpairs.digests[step]) << "worlds part at step " << step;
