@@ -72,11 +72,17 @@ imageclass drawshield(int size) {
             vec2 g = dot(ca, ca) < dot(cb, cb) ? ca : cb;
             float best = std::max(std::fabs(g.x) * 0.5f + std::fabs(g.y) * 0.866f, std::fabs(g.x));
             float edge = smoothstep(0.40f, 0.49f, best);
-            // Rings round the pole at t = 0, stronger near it, gone towards t = 1.
-            float ring = 0.5f + 0.5f * std::cos(t * 2 * pi * 4);
-            float fade = 1 - smoothstep(0.55f, 0.9f, t);
-            float a = (0.25f + 0.75f * edge) * (0.35f + 0.65f * ring) * fade;
-            colour c = mix(rgb(0.55f, 0.8f, 1.0f), rgb(1, 1, 1), edge);
+            // The ripple turns the sphere's t = 1 pole towards the hit; from there rings run
+            // round the sphere and fade before the far side. u is the distance from that pole.
+            float u = 1 - t;
+            float ring = 0.5f + 0.5f * std::cos(u * 2 * pi * 4);
+            float fade = 1 - smoothstep(0.45f, 0.85f, u);
+            // At the pole itself, where the cells would crowd together, a smooth glow instead;
+            // it is also what the clamped texture coordinates repeat as the rings move outwards.
+            float mesh = smoothstep(0.03f, 0.16f, u);
+            edge *= mesh;
+            float a = lerp(0.6f, (0.25f + 0.75f * edge) * (0.35f + 0.65f * ring), mesh) * fade;
+            colour c = mix(rgb(0.55f, 0.8f, 1.0f), rgb(1, 1, 1), std::max(edge, 1 - mesh));
             out.at(x, y) = withalpha(c, clamp01(a));
         }
     return out;

@@ -11,9 +11,9 @@ namespace art {
 imageclass drawprojectile(int size);
 // particle0: a soft puff of flame, white (the particle's colour tints it), added to the screen.
 imageclass drawparticle(int size);
-// sheald0: a hexagonal energy mesh wrapped round the shield sphere, in rings around the pole
-// that the ripple's texture translation carries outwards; clear at the far end, where the
-// translated coordinates clamp.
+// sheald0: a hexagonal energy mesh wrapped round the shield sphere, glowing at the pole that
+// faces the hit (t = 1) and fading towards the far side; its rings move outwards as the ripple's
+// texture translation grows, the clamped rows beyond t = 1 repeating the glow.
 imageclass drawshield(int size);
 // effect0: the explosion flash. It is drawn tinted pure blue, so all of it is rich in blue.
 imageclass drawflash(int size);
