@@ -3,9 +3,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -230,6 +234,47 @@ TEST(corvanesim, showsthedockmenusopenpagesandtheconsolesline) {
             EXPECT_EQ(state["messages"][0].text, std::string("[:>") + r.line) << "the typing line shows";
         }
     }
+}
+
+// Every number of a state, with where it is; null marks a value that was not finite.
+void findnonfinite(const jsonvalue& v, const std::string& where, std::vector<std::string>& found) {
+    static const std::vector<std::string> nullable = {".docked", ".dockmenu.page", ".dockmenu.modellist"};
+    if (v.type == jsonvalue::null && std::find(nullable.begin(), nullable.end(), where) == nullable.end())
+        found.push_back(where);
+    for (const auto& [name, member] : v.members)
+        findnonfinite(member, where + "." + name, found);
+    for (std::size_t k = 0; k < v.items.size(); ++k)
+        findnonfinite(v.items[k], where + "[" + std::to_string(k) + "]", found);
+}
+
+TEST(corvanesim, randomkeysineverymodekeepeverynumberfinite) {
+    // Random keys and step lengths, a few computer ships: flight, firing, landing and the dock
+    // menu's pages, the console.
+    const int keys[] = {0x28, 0x26, 0x25, 0x27, 'W',  'R',  'T', 'L', 'D',  9,   13,  8,   0x10, 0x11,
+                        0x22, 0x23, 0x2E, 0x21, 0x24, 0xDC, 'P', 'Z', 0xC0, '1', 'O', 'A', 0x20};
+    const unsigned lengths[] = {1, 1, 5, 16, 16, 33, 200};
+    std::srand(1);
+    std::mt19937 chance(11);
+    scenarioworldclass game;
+    std::set<int> modes;
+    for (int n = 0; n < 4000; ++n) {
+        scenariostep step;
+        step.ms = chance() % 8 == 7 ? 1 + chance() % 200 : lengths[chance() % 7];
+        for (unsigned k = chance() % 4; k > 0; --k)
+            step.keys.push_back(keys[chance() % std::size(keys)]);
+        if (chance() % 400 == 0)
+            step.keys.push_back('E');
+        game.step(step);
+        modes.insert(game.world.inputmode);
+        if (n % 25 != 0)
+            continue;
+        jsonvalue state = jsonreader::parse(worldstatejson(game, game.stepcount, step.ms));
+        std::vector<std::string> found;
+        findnonfinite(state, "", found);
+        ASSERT_TRUE(found.empty()) << "step " << n << ": " << found.front();
+    }
+    EXPECT_EQ(modes, (std::set<int>{0, 1, 2}));
+    EXPECT_FALSE(game.world.others.empty());
 }
 
 TEST(corvanesim, commandlineerrors) {
