@@ -263,3 +263,36 @@ TEST(battle, CrowdedHitPassAtTheEdgesMatchesAllPairs) {
     EXPECT_EQ(grid.second, allpairs.second);
     EXPECT_EQ(grid.first, allpairs.first);
 }
+
+// Bodies outside the world or at positions that are not numbers never hit and never upset the grid.
+TEST(battle, PositionsOutsideTheWorldOrNotFiniteGiveTheSameHitsBothWays) {
+    const double nan = std::nan(""), inf = INFINITY;
+    const double places[][2] = {{nan, 0},    {0, inf},   {-inf, -inf}, {1e300, 1e300},
+                                {-1e300, 5}, {150, 150}, {150, 150.1}, {0, 0}};
+    auto struck = [&](bool allpairs) {
+        std::srand(1);
+        recordingsoundclass sound;
+        recordingmessagesclass messages;
+        nodockmenuclass dockmenu;
+        calcclass world(sound, messages, dockmenu);
+        for (const auto& place : places) {
+            world.spawnship();
+            shipclass& ship = world.others[world.others.size() - 1];
+            ship.movement->x = place[0];
+            ship.movement->y = place[1];
+            world.projectiles->add(
+                std::make_unique<projectileclass>(0, 100, place[0], place[1], 0, 0, 0, 0, sound));
+        }
+        world.projectiles->allpairs = allpairs;
+        world.projectiles->hitpass(world);
+        std::vector<int> hits;
+        for (const auto& p : world.projectiles->list)
+            hits.push_back(p->hit);
+        return hits;
+    };
+    std::vector<int> grid = struck(false);
+    EXPECT_EQ(grid, struck(true));
+    // Far out, the ship's position as a 32-bit float misses the shot on it by more than its reach;
+    // just outside the world it still strikes.
+    EXPECT_EQ(grid, (std::vector<int>{0, 0, 0, 0, 0, 1, 1, 1}));
+}
