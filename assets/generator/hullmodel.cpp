@@ -51,10 +51,32 @@ struct surface {
     int w, h;
     std::vector<surfacepoint> points;
     std::vector<float> nx, ny, nz;
+    std::vector<float> occlusion; // 1 in the open, less where higher parts stand close by
 };
 
+// Box blur of one row or column at a time, clamped at the picture's edges.
+std::vector<float> blurred(const std::vector<float>& in, int w, int h, int radius, bool rows) {
+    std::vector<float> out(in.size());
+    int n = rows ? w : h, lines = rows ? h : w;
+    for (int line = 0; line < lines; ++line) {
+        auto at = [&](int k) {
+            k = std::clamp(k, 0, n - 1);
+            return in[rows ? static_cast<size_t>(line) * w + k : static_cast<size_t>(k) * w + line];
+        };
+        float sum = 0;
+        for (int k = -radius; k <= radius; ++k)
+            sum += at(k);
+        for (int k = 0; k < n; ++k) {
+            out[rows ? static_cast<size_t>(line) * w + k : static_cast<size_t>(k) * w + line] =
+                sum / static_cast<float>(2 * radius + 1);
+            sum += at(k + radius + 1) - at(k - radius);
+        }
+    }
+    return out;
+}
+
 surface sample(const hullmodel& model, int w, int h) {
-    surface out{w, h, {}, {}, {}, {}};
+    surface out{w, h, {}, {}, {}, {}, {}};
     float texel = 2 * model.halfwidth / static_cast<float>(w);
     float sx = 2 * model.halfwidth / static_cast<float>(w), sy = 2 * model.halfheight / static_cast<float>(h);
     out.points.resize(static_cast<size_t>(w) * h);
@@ -80,6 +102,16 @@ surface sample(const hullmodel& model, int w, int h) {
             out.ny[i] = -dy / len;
             out.nz[i] = 1 / len;
         }
+    // Contact shadows: a texel lower than the mean height around it lies in the lee of a
+    // higher part (a wing root beside the fuselage, a panel beside a tower).
+    std::vector<float> heights(out.points.size());
+    for (size_t i = 0; i < heights.size(); ++i)
+        heights[i] = out.points[i].height;
+    int radius = std::max(1, static_cast<int>(0.008f / sx));
+    std::vector<float> around = blurred(blurred(heights, w, h, radius, true), w, h, radius, false);
+    out.occlusion.resize(heights.size());
+    for (size_t i = 0; i < heights.size(); ++i)
+        out.occlusion[i] = clamp01(1 - std::max(0.0f, around[i] - heights[i]) * 45);
     return out;
 }
 
@@ -97,7 +129,7 @@ imageclass drawhull(const hullmodel& model, int width, int height) {
             // Ambient light from all round the sky: faces turned towards the viewer are lit most,
             // steep flanks fall off, so the hull keeps its form before any light map is added.
             float ambient = 0.42f + 0.2f * s.nz[i] * s.nz[i] + 0.05f * s.ny[i];
-            colour lit = p.albedo * ambient;
+            colour lit = p.albedo * (ambient * s.occlusion[i]);
             colour c = mix(lit, p.albedo, p.glow);
             out.at(x, y) = withalpha(c, p.coverage);
         }
@@ -133,7 +165,8 @@ imageclass drawlightmap(const hullmodel& model, int width, int height) {
                 float diffuse = std::max(0.0f, s.nx[i] * lx + s.ny[i] * ly + s.nz[i] * lz);
                 float facing = std::max(0.0f, s.nx[i] * hx + s.ny[i] * hy + s.nz[i] * hz);
                 float shine = p.specular * std::pow(facing, 40.0f) * 1.6f;
-                colour c = (p.albedo * (diffuse * 1.1f) + rgb(shine, shine, shine)) * sun;
+                float open = std::sqrt(s.occlusion[i]);
+                colour c = (p.albedo * (diffuse * 1.1f * open) + rgb(shine, shine, shine) * open) * sun;
                 c = c * ((1 - p.glow) * p.coverage);
                 out.at(quarterx[q] * width + x, quartery[q] * height + y) = withalpha(c, 1);
             }
