@@ -28,7 +28,7 @@ shippose poseof(const shipclass& ship) {
 }
 
 // Column or row of a coordinate. Positions stay inside the wrapping world, but anything outside it
-// falls into the edge cells, which keeps neighbours within one cell of each other.
+// falls into the edge cells; the clamp never puts two positions more cells apart than before.
 int cellof(double v) {
     double c = std::floor((v + halfworld) / cellsize);
     if (c < 0)

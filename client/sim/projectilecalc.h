@@ -25,7 +25,8 @@ class projectilecalcclass {
     void hitpass(calcclass& world);
     // Every ship against every shot.
     void hitpassallpairs(calcclass& world);
-    // Every ship against the shots in its own and the eight neighbouring grid cells.
+    // Every ship against the shots in the grid cells within its hull's reach (a quarter of a world
+    // unit square each, so the cell and its eight neighbours for the hulls ships are built with).
     void hitpassgrid(calcclass& world);
     // One ship, given its position and heading as 32-bit floats, against every shot in order.
     void hittest(float sx, float sy, float sh, shipclass& ship);
