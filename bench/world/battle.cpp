@@ -96,7 +96,7 @@ void hitpass(benchmark::State& state) {
     auto b = std::make_unique<battleworld>(ships, false);
     for (int i = 0; i <= busiest; ++i)
         b->step();
-    auto shield = [](shipclass& ship) { ship.systems[shealdtype]->psi = 1e15; };
+    auto shield = [](shipclass& ship) { ship.systems[shealdtype]->psi = 1e7; };
     shield(*b->world.playership());
     for (const auto& ship : b->world.others)
         shield(*ship);
