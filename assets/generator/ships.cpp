@@ -15,7 +15,11 @@ const colour flame = rgb(1.0f, 0.62f, 0.25f);
 const colour redlight = rgb(1.0f, 0.15f, 0.1f);
 const colour greenlight = rgb(0.2f, 1.0f, 0.3f);
 const colour windowlight = rgb(1.0f, 0.88f, 0.55f);
-const colour stripe = rgb(0.85f, 0.32f, 0.12f);
+// Each model has its own livery colour, so the four read apart even under the same tint.
+const colour fighterstripe = rgb(0.85f, 0.32f, 0.12f);
+const colour heavystripe = rgb(0.62f, 0.1f, 0.12f);
+const colour scoutstripe = rgb(0.12f, 0.45f, 0.72f);
+const colour cruiserstripe = rgb(0.86f, 0.64f, 0.14f);
 
 vec2 mirrorx(vec2 p) {
     return {std::fabs(p.x), p.y};
@@ -110,7 +114,7 @@ hullmodel fighter() {
             return std::max(sdpolygon(p, wing),
                             std::fabs(q.y - (0.03f - (q.x - 0.028f) * 2.0f) + 0.012f) - 0.006f);
         },
-        stripe));
+        fighterstripe));
     auto tail = mirrored({{0.0f, -0.11f},
                           {0.024f, -0.115f},
                           {0.058f, -0.158f},
@@ -148,7 +152,7 @@ hullmodel heavyfighter() {
                           {0.0f, -0.105f}});
     m.layers.push_back(plate([=](vec2 p) { return sdpolygon(p, wing); }, 0.003f, metal, 0.028f));
     m.layers.push_back(
-        paint([=](vec2 p) { return std::max(sdpolygon(p, wing), 0.082f - std::fabs(p.x)); }, stripe));
+        paint([=](vec2 p) { return std::max(sdpolygon(p, wing), 0.082f - std::fabs(p.x)); }, heavystripe));
     auto canard = mirrored(
         {{0.0f, 0.1f}, {0.026f, 0.095f}, {0.058f, 0.06f}, {0.058f, 0.05f}, {0.026f, 0.062f}, {0.0f, 0.062f}});
     m.layers.push_back(plate([=](vec2 p) { return sdpolygon(p, canard); }, 0.003f, metal));
@@ -197,10 +201,12 @@ hullmodel scout() {
                              {0.0f, -0.14f}});
     m.layers.push_back(
         body([=](vec2 p) { return sdpolygon(p, outline) - 0.003f; }, 0.01f, 0.03f, metal, 0.035f));
-    m.layers.push_back(paint(
-        [=](vec2 p) { return std::max(sdpolygon(p, outline), -(sdpolygon(p, outline) + 0.011f)); }, stripe));
-    m.layers.push_back(paint(
-        [](vec2 p) { return std::max(std::fabs(p.x) - 0.005f, std::fabs(p.y + 0.03f) - 0.13f); }, stripe));
+    m.layers.push_back(
+        paint([=](vec2 p) { return std::max(sdpolygon(p, outline), -(sdpolygon(p, outline) + 0.011f)); },
+              scoutstripe));
+    m.layers.push_back(
+        paint([](vec2 p) { return std::max(std::fabs(p.x) - 0.005f, std::fabs(p.y + 0.03f) - 0.13f); },
+              scoutstripe));
     for (float side : {-1.0f, 1.0f})
         m.layers.push_back(body(
             [=](vec2 p) {
@@ -266,7 +272,8 @@ hullmodel cruiser() {
     m.layers.push_back(
         body([=](vec2 p) { return sdpolygon(p, front) - 0.004f; }, 0.03f, 0.05f, metal, 0.045f));
     m.layers.push_back(
-        paint([=](vec2 p) { return std::max(sdpolygon(p, front), std::fabs(p.y - 0.13f) - 0.01f); }, stripe));
+        paint([=](vec2 p) { return std::max(sdpolygon(p, front), std::fabs(p.y - 0.13f) - 0.01f); },
+              cruiserstripe));
     m.layers.push_back(body(
         [](vec2 p) {
             return sdbox(p, {0.0f, 0.19f}, {0.034f, 0.05f}, 0.014f);
