@@ -11,44 +11,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// "host:number" of DISPLAY as a file-name part: ":1.0" and ":1" are the same display.
-std::string displaypart() {
-    const char* display = getenv("DISPLAY");
-    std::string name = display != nullptr ? display : "";
-    size_t colon = name.rfind(':');
-    if (colon != std::string::npos) {
-        size_t dot = name.find('.', colon);
-        if (dot != std::string::npos) {
-            name.erase(dot);
-        }
-    }
-    for (char& c : name) {
-        if (c == '/') {
-            c = '_';
-        }
-    }
-    return name.empty() ? "nodisplay" : name;
-}
-
-} // namespace
-
 instancelockclass::instancelockclass(const char* name) {
     std::string folder;
     if (name == nullptr || *name == '\0' || strchr(name, '/') != nullptr ||
-        !posixinternal::ensureuserfolder(folder)) {
+        !posixinternal::ensuredisplayfolder(folder)) {
         failure = true;
         return;
     }
-    path = folder + "/" + name + "-display" + displaypart() + ".lock";
+    path = folder + "/" + name + ".lock";
     // The holder removes the file when it lets go; a file locked after it was removed is not the
     // lock any more, so try again on the file now at that path.
     for (int attempt = 0; attempt < 5; ++attempt) {
         int file = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (file < 0) {
             if (errno == ENOENT) {
-                posixinternal::ensureuserfolder(folder);
+                posixinternal::ensuredisplayfolder(folder);
                 continue;
             }
             fprintf(stderr, "corvane: cannot open the lock %s: %s\n", path.c_str(), strerror(errno));

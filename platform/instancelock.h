@@ -22,7 +22,7 @@ class instancelockclass {
     void release();
 
   private:
-    std::string path; // the lock file in the user's own folder
+    std::string path; // the lock file in the folder of the user and the display
     int descriptor = -1;
     bool failure = false;
 };

@@ -5,11 +5,15 @@
 
 namespace posixinternal {
 
-// The user's own folder "/dev/shm/corvane-<uid>", made 0700 if missing. False (reported on
-// standard error) when it cannot be made or is not a private folder of this user.
-bool ensureuserfolder(std::string& folder);
-// The folder's path, whether or not it exists yet.
+// The user's own folder "/dev/shm/corvane-<uid>" (0700) and in it the folder of the display in
+// DISPLAY, e.g. "display1" for ":1" or ":1.0", which holds that display's blocks and locks: the
+// programs that talk through one display share it, as they share its windows. Both are made 0700
+// if missing. False (reported on standard error) when they cannot be made or are not private
+// folders of this user.
+bool ensuredisplayfolder(std::string& folder);
+// The paths, whether or not the folders exist yet.
 const std::string& userfolderpath();
+std::string displayfolderpath();
 
 // Removes the names of every block this process created and still holds; safe in a signal handler.
 void unlinkheldblocksnow();

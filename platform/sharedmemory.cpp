@@ -42,6 +42,7 @@ class signalblocker {
 
 void releaseatexit() {
     posixinternal::unlinkheldblocksnow();
+    rmdir(posixinternal::displayfolderpath().c_str());
     rmdir(posixinternal::userfolderpath().c_str());
 }
 
@@ -105,8 +106,34 @@ const std::string& userfolderpath() {
     return *path;
 }
 
-bool ensureuserfolder(std::string& folder) {
-    folder = userfolderpath();
+// ":1", ":1.0" and "unix:1" are the same local display; "host:1" is another machine's.
+std::string displayfolderpath() {
+    const char* display = getenv("DISPLAY");
+    std::string name = display != nullptr ? display : "";
+    size_t colon = name.rfind(':');
+    if (colon == std::string::npos) {
+        return userfolderpath() + "/nodisplay";
+    }
+    std::string host = name.substr(0, colon);
+    std::string number = name.substr(colon + 1);
+    number = number.substr(0, number.find('.'));
+    if (host == "unix") {
+        host.clear();
+    }
+    std::string key = "display" + (host.empty() ? "" : host + "_") + number;
+    for (char& c : key) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                     c == '_' || c == '.';
+        if (!plain) {
+            c = '_';
+        }
+    }
+    return userfolderpath() + "/" + key;
+}
+
+namespace {
+
+bool ensureprivatefolder(const std::string& folder) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         struct stat info {};
         if (lstat(folder.c_str(), &info) != 0) {
@@ -132,6 +159,13 @@ bool ensureuserfolder(std::string& folder) {
     return false;
 }
 
+} // namespace
+
+bool ensuredisplayfolder(std::string& folder) {
+    folder = displayfolderpath();
+    return ensureprivatefolder(userfolderpath()) && ensureprivatefolder(folder);
+}
+
 void unlinkheldblocksnow() {
     if (registryowner != getpid()) {
         return;
@@ -153,7 +187,7 @@ sharedresult createsharedblock(const char* name, uint32_t size, sharedblock& blo
     std::string path;
     // A program ending elsewhere may remove the empty folder between our check and the create.
     for (int attempt = 0; attempt < 2 && descriptor < 0; ++attempt) {
-        if (!posixinternal::ensureuserfolder(folder)) {
+        if (!posixinternal::ensuredisplayfolder(folder)) {
             return sharedresult::failed;
         }
         path = folder + "/" + name;
@@ -190,7 +224,7 @@ sharedresult opensharedblock(const char* name, sharedblock& block) {
     if (!validname(name)) {
         return sharedresult::refused;
     }
-    std::string path = posixinternal::userfolderpath() + "/" + name;
+    std::string path = posixinternal::displayfolderpath() + "/" + name;
     int descriptor = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
@@ -230,15 +264,31 @@ void releasesharedblock(const char* name, sharedblock& block) {
     if (!validname(name)) {
         return;
     }
-    std::string path = posixinternal::userfolderpath() + "/" + name;
-    if (heldpaths().count(path) != 0 && registryowner == getpid()) {
+    if (registryowner != getpid()) {
+        return;
+    }
+    std::string path = posixinternal::displayfolderpath() + "/" + name;
+    if (heldpaths().count(path) == 0) {
+        // Made while DISPLAY named another display.
+        std::string leaf = std::string("/") + name;
+        for (const std::string& held : heldpaths()) {
+            if (held.size() > leaf.size() &&
+                held.compare(held.size() - leaf.size(), leaf.size(), leaf) == 0) {
+                path = held;
+                break;
+            }
+        }
+    }
+    if (heldpaths().count(path) != 0) {
         unlink(path.c_str());
         forget(path);
     }
 }
 
 const char* sharedblockfolder() {
-    return posixinternal::userfolderpath().c_str();
+    static std::string folder;
+    folder = posixinternal::displayfolderpath();
+    return folder.c_str();
 }
 
 int heldsharedblocks() {

@@ -1,8 +1,10 @@
 #pragma once
-// Named shared-memory blocks between the programs of one user. The names live in a folder of the
-// user's own ("/dev/shm/corvane-<uid>/", mode 0700), so other users of the machine neither see nor
-// can create them; blocks are created exclusively with owner-only access (0600), and a block that
-// is not ours or has another mode is refused on open.
+// Named shared-memory blocks between the programs of one user on one display. The names live in a
+// folder of the user's own, one per display ("/dev/shm/corvane-<uid>/display1/" for DISPLAY ":1",
+// folders of mode 0700), so other users of the machine neither see nor can create them, and the
+// programs of another display (another session) have names of their own; blocks are created
+// exclusively with owner-only access (0600), and a block that is not ours or has another mode is
+// refused on open.
 //
 // The creator owns a block until it releases it: the name is then gone at once, while mappings
 // already made stay valid. Blocks this program created and still holds are released when it ends
@@ -36,7 +38,7 @@ void closesharedblock(sharedblock& block);
 // The creator's release: closes the block and removes its name. Harmless on a closed block.
 void releasesharedblock(const char* name, sharedblock& block);
 
-// The folder the names live in, e.g. "/dev/shm/corvane-1000".
+// The folder the names live in now, e.g. "/dev/shm/corvane-1000/display1".
 const char* sharedblockfolder();
 // How many blocks this program created and has not released.
 int heldsharedblocks();

@@ -90,8 +90,8 @@ docked() {
     [ -n "$panel" ] && xwininfo -tree -id "$panel" | grep -q '"Corvane Server"'
 }
 
-# The blocks of our user's shared-memory folder named $1 (e.g. clientpacket123).
-blockexists() { [ -e "/dev/shm/corvane-$(id -u)/$1" ]; }
+# The blocks of our user's shared-memory folder of this display named $1 (e.g. clientpacket123).
+blockexists() { local d=${DISPLAY#*:}; [ -e "/dev/shm/corvane-$(id -u)/display${d%%.*}/$1" ]; }
 
 corvane_start_xvfb
 

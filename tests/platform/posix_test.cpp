@@ -33,12 +33,16 @@ TEST(sharedmemory, liveinaprivatefolderwithowneronlyaccess) {
     std::string name = uniquename("private");
     sharedblock block;
     ASSERT_EQ(createsharedblock(name.c_str(), 64, block), sharedresult::ok);
-    struct stat folder {
-    }, file{};
-    ASSERT_EQ(lstat(sharedblockfolder(), &folder), 0);
-    EXPECT_EQ(std::string(sharedblockfolder()), "/dev/shm/corvane-" + std::to_string(geteuid()));
-    EXPECT_TRUE(S_ISDIR(folder.st_mode));
-    EXPECT_EQ(folder.st_mode & 07777, 0700u);
+    std::string user = "/dev/shm/corvane-" + std::to_string(geteuid());
+    std::string display = getenv("DISPLAY");
+    EXPECT_EQ(std::string(sharedblockfolder()), user + "/display" + display.substr(1));
+    for (const std::string& path : {user, std::string(sharedblockfolder())}) {
+        struct stat folder {};
+        ASSERT_EQ(lstat(path.c_str(), &folder), 0) << path;
+        EXPECT_TRUE(S_ISDIR(folder.st_mode)) << path;
+        EXPECT_EQ(folder.st_mode & 07777, 0700u) << path;
+    }
+    struct stat file {};
     ASSERT_EQ(lstat((std::string(sharedblockfolder()) + "/" + name).c_str(), &file), 0);
     EXPECT_EQ(file.st_mode & 07777, 0600u);
     EXPECT_EQ(file.st_uid, geteuid());
@@ -109,6 +113,26 @@ TEST(sharedmemory, refusesbadnamesandblocksthatarenotprivate) {
     unlink((folder + "/" + loose).c_str());
     unlink((folder + "/" + linked).c_str());
     releasesharedblock(uniquename("anchor").c_str(), made);
+}
+
+TEST(sharedmemory, eachdisplayhasnamesofitsown) {
+    std::string name = uniquename("perdisplay");
+    std::string display = getenv("DISPLAY");
+    sharedblock here, there, opened;
+    ASSERT_EQ(createsharedblock(name.c_str(), 4, here), sharedresult::ok);
+    setenv("DISPLAY", (display + ".0").c_str(), 1);
+    EXPECT_EQ(opensharedblock(name.c_str(), opened), sharedresult::ok) << "the same display, another screen";
+    closesharedblock(opened);
+    setenv("DISPLAY", ":9998", 1);
+    EXPECT_EQ(opensharedblock(name.c_str(), opened), sharedresult::missing);
+    EXPECT_EQ(createsharedblock(name.c_str(), 4, there), sharedresult::ok);
+    releasesharedblock(name.c_str(), there);
+    rmdir(sharedblockfolder());
+    setenv("DISPLAY", display.c_str(), 1);
+    EXPECT_EQ(opensharedblock(name.c_str(), opened), sharedresult::ok) << "still there on the first display";
+    closesharedblock(opened);
+    releasesharedblock(name.c_str(), here);
+    EXPECT_EQ(opensharedblock(name.c_str(), opened), sharedresult::missing);
 }
 
 TEST(sharedmemory, aforkedchildendingdoesnotreleasetheparentsblocks) {
@@ -189,6 +213,8 @@ TEST(instancelock, onlyoneholderperuseranddisplayandfreedwhentheholderdies) {
     setenv("DISPLAY", display.c_str(), 1);
     EXPECT_TRUE(here.held());
     EXPECT_TRUE(elsewhere.held());
+    elsewhere.release();
+    rmdir((std::string("/dev/shm/corvane-") + std::to_string(geteuid()) + "/display9999").c_str());
 }
 
 TEST(clock, countsmillisecondsandsleeps) {
