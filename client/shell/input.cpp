@@ -45,7 +45,7 @@ void inputclass::pollkeys(unsigned ms) {
                 keytimer[k] = 1;
             }
         } else {
-            // 3.
+            // 3. A key that is up rests at 0.
             keytimer[k] = 0;
         }
     }
