@@ -148,9 +148,16 @@ void scenarioworldclass::step(const scenariostep& s) {
 int runscenario(std::istream& in, std::ostream& out, std::ostream& err, bool summary) {
     scenarioworldclass game;
     std::string line;
-    std::string last;
     std::string error;
     scenariostep step;
+    unsigned lastms = 0;
+    // The summary's state is written once, when the run ends, so a long run spends nothing on the
+    // states it does not show.
+    auto writesummary = [&] {
+        if (summary && game.stepcount > 0)
+            out << worldstatejson(game, game.stepcount, lastms) << '\n';
+        out.flush();
+    };
     unsigned linenumber = 0;
     while (std::getline(in, line)) {
         ++linenumber;
@@ -158,22 +165,18 @@ int runscenario(std::istream& in, std::ostream& out, std::ostream& err, bool sum
         case scenarioline::skipped:
             continue;
         case scenarioline::malformed:
-            if (summary && !last.empty())
-                out << last << '\n';
-            out.flush();
+            writesummary();
             err << "corvane-sim: line " << linenumber << ": " << error << '\n';
             return 2;
         case scenarioline::step:
             break;
         }
         game.step(step);
-        last = worldstatejson(game, game.stepcount, step.ms);
+        lastms = step.ms;
         if (!summary)
-            out << last << '\n';
+            out << worldstatejson(game, game.stepcount, step.ms) << '\n';
     }
-    if (summary && !last.empty())
-        out << last << '\n';
-    out.flush();
+    writesummary();
     return 0;
 }
 
