@@ -3,7 +3,9 @@
 // the display, shared memory, the clock and the file system.
 #include "platform/clock.h"
 #include "platform/directory.h"
+#include "platform/glx.h"
 #include "platform/instancelock.h"
+#include "platform/keyboard.h"
 #include "platform/messagebox.h"
 #include "platform/sharedmemory.h"
 #include "platform/trayicon.h"

@@ -1,5 +1,6 @@
 #include "platform/window.h"
 
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/posixinternal.h"
 #include "platform/x11internal.h"
@@ -18,8 +19,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include "platform/clock.h"
 
 namespace {
 
@@ -51,6 +50,7 @@ std::deque<postedmessage> localqueue;
 std::vector<hookrecord> hooks;
 int nexthooktoken = 1;
 std::unordered_map<std::string, Atom> atoms;
+std::unordered_map<uint32_t, unsigned long> pixels;
 std::vector<Window> modalstack;
 bool quitposted = false;
 int lastexitcode = 0;
@@ -296,7 +296,6 @@ Atom atom(const char* name) {
 }
 
 unsigned long pixelof(uint32_t rgb) {
-    static std::unordered_map<uint32_t, unsigned long> pixels;
     if (display() == nullptr) {
         return 0;
     }
@@ -461,6 +460,7 @@ void disconnectdisplay() {
     windows.clear();
     hooks.clear();
     atoms.clear();
+    pixels.clear();
     modalstack.clear();
     localqueue.clear();
 }
