@@ -127,14 +127,16 @@ void inputclass::commandkeys(int key) {
     if (mode == 0) {
         shipclass& player = *world.playership();
         switch (key) {
+        // Shift as this poll sees it: shiftdown is only refreshed after the poll, and Shift pressed
+        // together with the key must already count.
         case vkgrave:
-            if (shiftdown)
+            if (keydown[vkshift])
                 music->previoussong();
             else
                 music->nextsong();
             break;
         case '1':
-            music->changevolume(shiftdown ? -10 : 10);
+            music->changevolume(keydown[vkshift] ? -10 : 10);
             break;
         case 'W':
             if (player.systems[weapiontype]->psi > 0.2)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "client/shell/virtualkeys.h"
@@ -237,6 +238,33 @@ TEST_F(inputfixture, firekeyneedsweaponpressureabove02) {
         f.tap('W');
         EXPECT_EQ(f.world.projectiles->list.size(), r.shots) << "psi " << r.psi;
     }
+}
+
+TEST_F(inputfixture, musicandvoicekeysreachtheirreceiverswithshiftpressedinthesamestep) {
+    struct recordingmusic final : musickeysclass {
+        void nextsong() override { calls += "next "; }
+        void previoussong() override { calls += "previous "; }
+        void changevolume(int step) override { calls += std::to_string(step) + " "; }
+        std::string calls;
+    } music;
+    struct recordingvoice final : voicekeysclass {
+        void speaknumber(int number) override { numbers.push_back(number); }
+        std::vector<int> numbers;
+    } voice;
+    input.music = &music;
+    input.voice = &voice;
+    step(10, {vkgrave});
+    step(10, {});
+    step(10, {vkgrave, vkshift});
+    step(10, {});
+    step(10, {'1'});
+    step(10, {});
+    step(10, {'1', vkshift});
+    step(10, {'O'});
+    EXPECT_EQ(music.calls, "next previous 10 -10 ");
+    ASSERT_EQ(voice.numbers.size(), 1u);
+    EXPECT_GE(voice.numbers[0], 0);
+    EXPECT_LE(voice.numbers[0], 999);
 }
 
 TEST_F(inputfixture, openingthedockmenudoesnotpassthesamekeytoit) {
