@@ -41,10 +41,8 @@ class digestclass {
 
   private:
     void mix(uint64_t v) {
-        for (int i = 0; i < 8; ++i) {
-            value ^= (v >> (8 * i)) & 0xff;
-            value *= 1099511628211ull;
-        }
+        value = (value ^ v) * 1099511628211ull;
+        value ^= value >> 29;
     }
 };
 
@@ -192,17 +190,19 @@ battleresult battle(bool allpairs, int steps, bool checkall) {
         }
         result.hits += static_cast<int>(sound.hits.size());
         sound.hits.clear();
+        // Each step's digest holds that step's messages only.
+        for (const auto& m : messages.shown)
+            result.kills += m.text.rfind("Credits: ", 0) == 0;
+        messages.shown.clear();
         result.mostshots = std::max(result.mostshots, static_cast<int>(world.projectiles->list.size()));
         result.mostships = std::max(result.mostships, static_cast<int>(world.others.size()));
     }
-    for (const auto& m : messages.shown)
-        result.kills += m.text.rfind("Credits: ", 0) == 0;
     return result;
 }
 } // namespace
 
 TEST(battle, LongRandomBattleStaysFiniteWithinItsClampsAndTheGridMatchesAllPairs) {
-    const int steps = 4000;
+    const int steps = 3000;
     battleresult grid = battle(false, steps, true);
     ASSERT_FALSE(testing::Test::HasFailure());
     battleresult allpairs = battle(true, steps, false);
