@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -29,8 +30,10 @@ class trayicon : public testing::Test {
         removetrayicon(icon);
         destroywindow(owner);
     }
-    void starthost() {
-        host = std::make_unique<childprocess>(std::vector<std::string>{"/usr/bin/trayer", "--edge", "top"});
+    void starthost(const std::vector<std::string>& options = {}) {
+        std::vector<std::string> command{"/usr/bin/trayer", "--edge", "top"};
+        command.insert(command.end(), options.begin(), options.end());
+        host = std::make_unique<childprocess>(command);
     }
     void stophost() {
         host->signal(SIGTERM);
@@ -80,13 +83,22 @@ TEST_F(trayicon, isdrawntothesizethehostgives) {
     ASSERT_TRUE(docked());
     pumpmessagesfor(200);
     std::string w = std::to_string(trayiconwindow(owner, icon.id));
-    std::string geometry, colours;
-    shell("xdotool getwindowgeometry --shell " + w + " | grep -E 'WIDTH|HEIGHT' | tr '\\n' ' '", &geometry);
-    // The badge's night blue and the comet's tail, from a picture of the icon as shown.
-    shell("xwd -silent -id " + w + " | convert xwd:- -depth 8 txt:- | grep -ci -E '#1B3A6B|#FF9A2E'",
-          &colours);
-    EXPECT_NE(geometry.find("WIDTH="), std::string::npos);
-    EXPECT_GT(std::stol(colours), 20) << geometry;
+    std::string figures;
+    // Size, then the badge's night blue and the comet's tail, then the teal cockpit that only the
+    // 32 x 32 picture has, from a picture of the icon as shown.
+    shell("xdotool getwindowgeometry --shell " + w +
+              " | sed -n 's/^\\(WIDTH\\|HEIGHT\\)=//p'; xwd -silent -id " + w +
+              " | convert xwd:- -depth 8 txt:- > /tmp/icon$$.txt; grep -ci -E '#1B3A6B|#FF9A2E' "
+              "/tmp/icon$$.txt; "
+              "grep -ci '#2EC4A0' /tmp/icon$$.txt; rm -f /tmp/icon$$.txt",
+          &figures);
+    std::istringstream values(figures);
+    long width = 0, height = 0, badge = 0, cockpit = 0;
+    values >> width >> height >> badge >> cockpit;
+    EXPECT_GE(std::min(width, height), 16) << figures;
+    EXPECT_GT(badge, std::min(width, height) * std::min(width, height) / 4)
+        << figures << " the picture fills the slot";
+    EXPECT_EQ(cockpit, 0) << figures << " a 16-pixel slot shows the 16 x 16 picture";
     stophost();
 }
 
