@@ -161,23 +161,35 @@ TEST(messagebox, aquitclosestheboxandstayspending) {
 }
 
 TEST(messagebox, foreigntextcannotupsetthebox) {
-    std::string text;
+    std::string bytes;
     for (int i = 0; i < 2048; ++i) {
-        text += char((i * 7919 + 13) % 255 + 1);
+        bytes += char((i * 7919 + 13) % 255 + 1);
     }
-    text += std::string(300, '\n') + "end";
-    auto script =
-        beside("Forged", "xdotool getwindowgeometry --shell $w | grep -E 'WIDTH|HEIGHT'; xdotool key Return");
-    EXPECT_EQ(messagebox(0, text.c_str(), "Forged", mbok), idok);
-    scriptresult result = script.get();
-    std::vector<long> size;
-    for (const char* key : {"WIDTH=", "HEIGHT="}) {
-        size_t at = result.output.find(key);
-        ASSERT_NE(at, std::string::npos) << result.output;
-        size.push_back(std::stol(result.output.substr(at + strlen(key))));
+    std::string accents;
+    for (int i = 0; i < 2000; ++i) {
+        accents += "\xc3\xa9";
     }
-    EXPECT_LE(size[0], 1024) << "the box fits the screen";
-    EXPECT_LE(size[1], 768);
+    const std::string texts[] = {
+        bytes + std::string(300, '\n') + "end", // any byte, and more lines than the screen holds
+        accents,                                // one word of two-byte letters, wider than the screen
+        std::string(3000, ' '),
+        "",
+        "\xe2\x82", // cut inside a letter
+    };
+    for (const std::string& text : texts) {
+        auto script = beside(
+            "Forged", "xdotool getwindowgeometry --shell $w | grep -E 'WIDTH|HEIGHT'; xdotool key Return");
+        EXPECT_EQ(messagebox(0, text.c_str(), "Forged", mbok), idok);
+        scriptresult result = script.get();
+        std::vector<long> size;
+        for (const char* key : {"WIDTH=", "HEIGHT="}) {
+            size_t at = result.output.find(key);
+            ASSERT_NE(at, std::string::npos) << result.output;
+            size.push_back(std::stol(result.output.substr(at + strlen(key))));
+        }
+        EXPECT_LE(size[0], 1024) << "the box fits the screen";
+        EXPECT_LE(size[1], 768);
+    }
 }
 
 TEST(messagebox, withoutadisplaytheboxgoestostandarderror) {
