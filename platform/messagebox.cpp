@@ -50,7 +50,10 @@ std::string printable(const char* text) {
                      : (*c & 0xF0) == 0xE0 ? 3
                      : (*c & 0xF8) == 0xF0 ? 4
                                            : 0;
-        bool valid = length > 0 && !(length == 2 && *c < 0xC2);
+        // Overlong forms, surrogates and code points past U+10FFFF are not letters either.
+        bool valid = length > 0 && !(length == 2 && *c < 0xC2) && *c < 0xF5 && !(*c == 0xE0 && c[1] < 0xA0) &&
+                     !(*c == 0xED && c[1] > 0x9F) && !(*c == 0xF0 && c[1] < 0x90) &&
+                     !(*c == 0xF4 && c[1] > 0x8F);
         for (int i = 1; valid && i < length; ++i) {
             valid = (c[i] & 0xC0) == 0x80;
         }
