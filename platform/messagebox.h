@@ -10,7 +10,9 @@
 //
 // While a box is open its loop keeps pumping this program's other messages: posted messages reach
 // their procedures, and a procedure may open another box from inside, which then has the input
-// until it is answered (boxes stack). The box is on top of every window and takes the keyboard focus.
+// until it is answered (boxes stack). The box is on top of every window and takes the keyboard
+// focus; once answered it gives the focus back to the box below it or to this program's window that
+// had it.
 #include "platform/window.h"
 
 #include <cstdint>
