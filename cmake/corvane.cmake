@@ -31,8 +31,18 @@ function(corvane_gtest name)
     target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
     target_compile_definitions(${name} PRIVATE CORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                CORVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}"
-                         ENVIRONMENT "${A_ENVIRONMENT}")
+    set(properties "")
+    if(A_LABELS)
+        list(APPEND properties LABELS "${A_LABELS}")
+    endif()
+    if(A_ENVIRONMENT)
+        list(APPEND properties ENVIRONMENT "${A_ENVIRONMENT}")
+    endif()
+    if(properties)
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    endif()
 endfunction()
 
 # Adds every sub-folder of DIR that has a CMakeLists.txt, in name order.
