@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,8 @@ class privatexserver : public testing::Environment {
         ASSERT_EQ(pipe(ready), 0);
         server = fork();
         if (server == 0) {
+            // Ends with the test program, however it ends.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             close(ready[0]);
             std::string fd = std::to_string(ready[1]);
             int devnull = open("/dev/null", O_WRONLY);
@@ -95,6 +98,7 @@ childprocess::childprocess(const std::vector<std::string>& arguments) {
     }
     process = fork();
     if (process == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         close(pipes[0]);
         dup2(pipes[1], 1);
         std::vector<char*> argv;
