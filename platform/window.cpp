@@ -318,6 +318,11 @@ unsigned long pixelof(uint32_t rgb) {
 }
 
 void beginerrortrap() {
+    if (trapdepth == 0 && connection != nullptr) {
+        // Errors of earlier requests still on their way (drawing into a box destroyed from
+        // outside) must not be taken for this call's: a live window would read as gone.
+        XSync(connection, False);
+    }
     if (trapdepth++ == 0) {
         trappederror = 0;
     }
