@@ -1,6 +1,7 @@
 #include "server/serverlink.h"
 
 #include <algorithm>
+#include <cstdio>
 
 serverlinkclass::serverlinkclass(linkport& port, const linkmessages& messages, connectionclass& clients,
                                  packetdisplay& display)
@@ -15,8 +16,13 @@ void serverlinkclass::receiveblock(uint32_t n, uint32_t length) {
     p->cursor = 0;
     const uint16_t sender = p->getu16();
     const windowhandle window = clients.findclientwindow(sender);
-    if (window == 0)
+    if (window == 0) {
+        std::fprintf(
+            stderr,
+            "CorvaneServer: block clientpacket%u names client %u, which has no live window; dropped\n", n,
+            sender);
         return;
+    }
     port.post(window, messages.servermessage, freenotice, n);
     // Handling: the handler first, then the box.
     packet copy = *p;

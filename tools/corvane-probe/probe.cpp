@@ -170,20 +170,20 @@ int runprobe(const probeoptions& options) {
             port.post(link.serverwindow, messages.clientpacket, *n, announced);
         return n;
     };
-    auto sendtext = [&](std::string_view text, bool say) {
+    auto sendtext = [&](std::string_view text) {
         const packet p = maketextpacket(text);
         const auto n =
             options.asid >= 0 ? sendas(p, static_cast<uint32_t>(p.length + 2)) : link.sendtoserver(p);
-        if (n && say)
+        if (n)
             std::printf("sent clientpacket%u\n", *n);
         return n.has_value();
     };
 
     for (const std::string& text : options.texts)
-        if (!sendtext(text, true))
+        if (!sendtext(text))
             std::fprintf(stderr, "corvane-probe: \"%s\" could not be sent\n", text.c_str());
     for (int k = 0; k < options.flood; ++k)
-        sendtext("flood " + std::to_string(k), false);
+        sendtext("flood " + std::to_string(k));
     std::fflush(stdout);
     for (const auto& notice : options.notices)
         port.post(link.serverwindow, messages.clientpacket, notice.number, notice.length);
