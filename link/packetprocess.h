@@ -27,8 +27,10 @@ class packetprocessclass {
     // missing and drops it.
     static constexpr std::size_t maxheldblocks = 4096;
     // A number already named by someone else's block (another client drew it, or a killed
-    // program left it behind) is drawn again, this many times before the packet is given up.
-    static constexpr int maxcreatedraws = 64;
+    // program left it behind) is drawn again, this many times before the packet is given up. A
+    // client restarted with the id of one that was killed draws the same numbers again, so the
+    // bound is well above the blocks one program can leave.
+    static constexpr int maxcreatedraws = 2 * static_cast<int>(maxheldblocks);
 
     // ownprefix names the blocks this side creates, peerprefix those it receives.
     packetprocessclass(const char* ownprefix, const char* peerprefix);

@@ -19,6 +19,8 @@ cleanup() {
     for pid in "${started[@]}"; do
         wait "$pid" 2>/dev/null || true
     done
+    # Blocks of programs killed outright stay behind; this display's programs have all ended.
+    rm -rf "$(blockfolder)"
     corvane_stop_xvfb
     rm -rf "$work"
 }
@@ -90,10 +92,13 @@ docked() {
     [ -n "$panel" ] && xwininfo -tree -id "$panel" | grep -q '"Corvane Server"'
 }
 
-# The blocks of our user's shared-memory folder of this display named $1 (e.g. clientpacket123).
-blockexists() { local d=${DISPLAY#*:}; [ -e "/dev/shm/corvane-$(id -u)/display${d%%.*}/$1" ]; }
-
-corvane_start_xvfb
+# The shared-memory folder of our user and this display, and whether it holds a block named $1
+# (e.g. clientpacket123).
+blockfolder() {
+    local n=${DISPLAY#*:}
+    echo "/dev/shm/corvane-$(id -u)/display${n%%.*}"
+}
+blockexists() { [ -e "$(blockfolder)/$1" ]; }
 
 showbox=$CORVANE_BIN/corvane-showbox
 
@@ -141,3 +146,7 @@ answer() {
     [ -n "$w" ] || return 1
     xdotool windowfocus --sync "$w" key "$2"
 }
+
+corvane_start_xvfb
+# A display number used before may still hold the blocks of a session killed outright.
+rm -rf "$(blockfolder)"

@@ -174,8 +174,10 @@ int runprobe(const probeoptions& options) {
         const packet p = maketextpacket(text);
         const auto n =
             options.asid >= 0 ? sendas(p, static_cast<uint32_t>(p.length + 2)) : link.sendtoserver(p);
-        if (n)
+        if (n) {
             std::printf("sent clientpacket%u\n", *n);
+            std::fflush(stdout);
+        }
         return n.has_value();
     };
 
