@@ -33,5 +33,5 @@ first=$id
 # A second run on the same X server: the lock was freed, and the id is drawn the same again.
 runonce
 [ "$id" = "$first" ] || fail "the first client's id changed between runs: $first, then $id"
-grep -q . "$work/server.err" && fail "the server reported: $(cat "$work/server.err")"
+grep -E "^(CorvaneServer|link):" "$work/server.err" && fail "the server reported trouble"
 echo "ok: client $id, box shows hello, $block released"

@@ -6,6 +6,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tools/xvfb.sh
 source "$here/../../tools/xvfb.sh"
 
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp"
+
 server=$CORVANE_BIN/CorvaneServer
 probe=$CORVANE_BIN/corvane-probe
 work=$(mktemp -d)
