@@ -131,14 +131,14 @@ boxshows() {
     [ "$(compare -metric AE "$work/shown.png" "$work/reference.png" null: 2>&1)" = 0 ]
 }
 
-# Double-clicks the server's icon in the tray.
+# Double-clicks the server's icon in the tray, with the left button or the button $1.
 doubleclickicon() {
     local panel icon
     panel=$(windows '^panel$' | head -n1)
     icon=$(xwininfo -tree -id "$panel" | awk '/"Corvane Server"/ {print $1; exit}')
     [ -n "$icon" ] || return 1
     eval "$(xdotool getwindowgeometry --shell "$icon")"
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 80 1
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 80 "${1:-1}"
 }
 
 # Answers the box named $1 (anchored) with the key $2.

@@ -19,7 +19,9 @@ waitfor 5 haswindow "$question" || fail "no quit question with one client: $(win
 boxshows "Corvane Server: Clients Connected: 1" "Are you sure you want to quit?" 0x42014 || fail "the question reads otherwise"
 answer "$question" n
 waitfor 5 eval '! haswindow "$question"' || fail "No did not close the question"
+doubleclickicon 3 || fail "no icon to right-click"
 sleep 1.5
+haswindow '^Corvane Server: Clients' && fail "the right button asked to quit"
 alive "$serverpid" || fail "No ended the server"
 docked || fail "No took the icon away"
 

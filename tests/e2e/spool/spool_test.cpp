@@ -15,41 +15,9 @@
 #include "server/connection.h"
 #include "server/serverlink.h"
 #include "server/world.h"
+#include "tests/e2e/spool/privatedisplay.h"
 
 namespace {
-// A private X server for this program, so posted messages meet no other test's windows.
-class privatedisplay {
-  public:
-    privatedisplay() {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid = fork();
-        if (pid == 0) {
-            dup2(fds[1], 3);
-            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char text[16] = {};
-        const ssize_t got = read(fds[0], text, sizeof text - 1);
-        close(fds[0]);
-        if (got > 0)
-            setenv("DISPLAY", (":" + std::string(text, static_cast<std::size_t>(got - 1))).c_str(), 1);
-    }
-    ~privatedisplay() {
-        disconnectdisplay();
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-
-  private:
-    pid_t pid = -1;
-};
-
 struct received {
     uint32_t message, wparam, lparam;
 };

@@ -1,0 +1,22 @@
+// The server's application object on a real display: the first periodic step hands 1 ms to the
+// world pass, later ones the time that really passed.
+#include "server/serverapp.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "tests/e2e/spool/privatedisplay.h"
+
+TEST(serverapp, thefirststepisonemillisecondandlateronesthetimebetween) {
+    privatedisplay x;
+    ASSERT_TRUE(connectdisplay());
+    glwin32wrapperclass server;
+    EXPECT_NE(server.serverwindow, 0u);
+    EXPECT_TRUE(iswindow(server.serverwindow));
+    server.periodicstep();
+    EXPECT_EQ(server.elapsed, 1u);
+    sleepms(120);
+    server.periodicstep();
+    EXPECT_GE(server.elapsed, 120u);
+    EXPECT_LT(server.elapsed, 1000u);
+}
