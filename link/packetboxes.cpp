@@ -5,8 +5,8 @@
 void packetboxesclass::showpacket(const std::string& text, const std::string& caption) {
     if (queue.size() >= maxwaiting) {
         ++lost;
-        std::fprintf(stderr, "CorvaneServer: %zu packets wait for a box already; \"%s\" dropped\n",
-                     queue.size(), caption.c_str());
+        std::fprintf(stderr, "link: %zu packets wait for a box already; \"%s\" dropped\n", queue.size(),
+                     caption.c_str());
         return;
     }
     queue.emplace_back(text, caption);

@@ -54,3 +54,14 @@ TEST(packetboxes, quittingshowsnomorewaitingpackets) {
     display.showpacket("late", "caption");
     EXPECT_EQ(boxes.shown.size(), 21u);
 }
+
+TEST(packetboxes, awaitingqueuebeyonditsboundisdroppedandcounted) {
+    nestingboxes boxes;
+    packetboxesclass display(boxes, nullptr);
+    boxes.outer = &display;
+    boxes.burst = static_cast<int>(packetboxesclass::maxwaiting) + 100;
+    display.showpacket("first", "caption");
+    EXPECT_GT(display.dropped(), 0u);
+    EXPECT_EQ(boxes.shown.size() + display.dropped(), static_cast<std::size_t>(boxes.burst) + 1);
+    EXPECT_EQ(boxes.deepest, packetboxesclass::maxdepth);
+}
