@@ -9,6 +9,8 @@ set +e
 [ $? -eq 2 ] || fail "--wait soon is not bad usage"
 "$probe" --bogus 2>/dev/null
 [ $? -eq 2 ] || fail "an unknown option is not bad usage"
+env -u DISPLAY "$probe" hello 2>/dev/null
+[ $? -eq 1 ] || fail "with no display the probe did not exit 1"
 start=$(date +%s%N)
 "$probe" --wait 300 hello >"$work/alone.out" 2>"$work/alone.err"
 code=$?

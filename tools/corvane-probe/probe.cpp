@@ -61,7 +61,8 @@ const char* probeusage() {
            "  --wait MS   how long to wait for the server's replies, and to listen after sending;\n"
            "              default 3000\n"
            "  --help      this text\n"
-           "Exit codes: 0 logged on, 1 no display, 2 bad usage, 3 no server answered in time.\n";
+           "Exit codes: 0 logged on (also when interrupted afterwards), 1 no display, 2 bad usage,\n"
+           "3 no server answered in time.\n";
 }
 
 bool parseprobe(int argc, char** argv, probeoptions& options, bool& help) {
@@ -148,10 +149,12 @@ int runprobe(const probeoptions& options) {
     }
 
     link.announce(window);
-    if (!pumpuntil(options.waitms, [&] { return link.loggedon(); }))
-        return 1;
+    const bool interrupted = !pumpuntil(options.waitms, [&] { return link.loggedon(); });
     if (!link.loggedon()) {
-        std::fprintf(stderr, "corvane-probe: no server answered within %u ms\n", options.waitms);
+        if (interrupted)
+            std::fprintf(stderr, "corvane-probe: interrupted before a server answered\n");
+        else
+            std::fprintf(stderr, "corvane-probe: no server answered within %u ms\n", options.waitms);
         return 3;
     }
     std::printf("clientid %u\nserverwindow %u\n", link.clientid, link.serverwindow);
@@ -214,10 +217,11 @@ int runprobe(const probeoptions& options) {
     std::fflush(stdout);
 
     const uint32_t listen = options.listenms >= 0 ? static_cast<uint32_t>(options.listenms) : options.waitms;
-    const bool quit = !pumpuntil(listen, [] { return false; });
+    if (!interrupted)
+        pumpuntil(listen, [] { return false; });
     for (auto& [name, block] : forged)
         releasesharedblock(name.c_str(), block);
     std::printf("unfreed blocks %zu\n", link.transport.heldblocks());
     std::fflush(stdout);
-    return quit ? 1 : 0;
+    return 0;
 }

@@ -27,4 +27,5 @@ struct probeoptions {
 bool parseprobe(int argc, char** argv, probeoptions& options, bool& help);
 const char* probeusage();
 // Logs on, sends and listens; the exit code (0 logged on, 1 no display, 3 no server answered).
+// SIGINT or SIGTERM cut the wait short.
 int runprobe(const probeoptions& options);
