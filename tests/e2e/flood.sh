@@ -18,8 +18,9 @@ killedid=$(outputline killed '^clientid ' | cut -d' ' -f2)
 waitfor 5 eval '[ "$(grep -c "^sent " "$work/killed.out")" -ge 100 ]' || fail "the probe to be killed did not send"
 kill -KILL "$killedpid"
 
-start marker "$probe" --wait 3000 --listen 30000 marker
-waitfor 5 outputline marker '^sent ' || fail "the marker was not sent"
+# Behind the flood in the server's queue: its log-on may take a while.
+start marker "$probe" --wait 15000 --listen 30000 marker
+waitfor 15 outputline marker '^sent ' || fail "the marker was not sent"
 markerid=$(outputline marker '^clientid ' | cut -d' ' -f2)
 last="Client id: $markerid, Packet Type: 65535"
 

@@ -1,6 +1,8 @@
 # Sourced by the end-to-end tests: a private X server, a scratch folder, the programs under test,
 # polling helpers and a clean-up that ends only what the test started.
-set -euo pipefail
+set -Eeuo pipefail
+# A command that fails outside a test's own checks ends the test with its place, not silently.
+trap 'fail "line $LINENO of ${BASH_SOURCE[0]##*/}: \"$BASH_COMMAND\" failed"' ERR
 : "${CORVANE_BIN:?CORVANE_BIN must name the folder of the built programs}"
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tools/xvfb.sh
@@ -54,7 +56,10 @@ waitfor() {
 start() {
     local name=$1
     shift
-    (cd "$work" && exec "$@" >"$work/$name.out" 2>"$work/$name.err") &
+    # Emptied before the program starts, so no poll can read a previous run's output.
+    : >"$work/$name.out"
+    : >"$work/$name.err"
+    (cd "$work" && exec "$@" >>"$work/$name.out" 2>>"$work/$name.err") &
     lastpid=$!
     started+=("$lastpid")
 }
@@ -104,12 +109,30 @@ blockexists() { [ -e "$(blockfolder)/$1" ]; }
 
 showbox=$CORVANE_BIN/corvane-showbox
 
-# The picture of the window named $1 (anchored) in $work/$2.png.
+# The picture of window $1 in $work/$2.png, once two captures in a row agree (a box just mapped
+# may not have drawn itself yet).
+capture() {
+    local tries=40
+    xwd -silent -id "$1" | convert xwd:- "$work/$2.png" || return 1
+    while ((tries-- > 0)); do
+        sleep 0.05
+        xwd -silent -id "$1" | convert xwd:- "$work/$2.next.png" || return 1
+        if [ "$(compare -metric AE "$work/$2.png" "$work/$2.next.png" null: 2>&1)" = 0 ]; then
+            return 0
+        fi
+        mv "$work/$2.next.png" "$work/$2.png"
+    done
+    return 1
+}
+
+# The picture of the window named $1 (anchored) in $work/$2.png, with the keyboard focus, as a
+# box has when it opens.
 snapshot() {
     local w
     w=$(windows "$1" | head -n1)
     [ -n "$w" ] || return 1
-    xwd -silent -id "$w" | convert xwd:- "$work/$2.png"
+    xdotool windowfocus --sync "$w" || return 1
+    capture "$w" "$2"
 }
 
 # True when the server's box named $1 shows the text $2 (and the buttons of style $3, OK when not
@@ -124,8 +147,8 @@ boxshows() {
     before=$(windows "$pattern")
     waitfor 5 atleastwindows 2 "$pattern" || return 1
     w=$(windows "$pattern" | grep -vxF "$before" | head -n1)
-    sleep 0.1
-    xwd -silent -id "$w" | convert xwd:- "$work/reference.png"
+    xdotool windowfocus --sync "$w" || return 1
+    capture "$w" reference || return 1
     xdotool windowclose "$w"
     waitfor 5 gone "$refpid"
     [ "$(compare -metric AE "$work/shown.png" "$work/reference.png" null: 2>&1)" = 0 ]

@@ -24,11 +24,14 @@ class privatedisplay {
             _exit(127);
         }
         close(fds[1]);
-        char text[16] = {};
-        const ssize_t got = read(fds[0], text, sizeof text - 1);
+        // The number comes as one line once the server listens; read all of it.
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
         close(fds[0]);
-        if (got > 0)
-            setenv("DISPLAY", (":" + std::string(text, static_cast<std::size_t>(got - 1))).c_str(), 1);
+        if (!number.empty())
+            setenv("DISPLAY", (":" + number).c_str(), 1);
     }
     ~privatedisplay() {
         disconnectdisplay();
