@@ -11,7 +11,9 @@
 
 class clientlinkclass {
   public:
-    // display shows the server's packets; messages are the ids registered on this display.
+    // display shows the server's packets: the game wraps its real box in a packetboxesclass, so
+    // a flood of server packets cannot nest boxes without bound. messages are the ids registered
+    // on this display.
     clientlinkclass(linkport& port, const linkmessages& messages, packetdisplay& display);
 
     // Broadcasts the announcement of window, once; the replies arrive through handlemessage.
