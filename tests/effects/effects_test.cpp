@@ -14,6 +14,7 @@
 namespace {
 
 struct streamcase {
+    const char* name;
     double thrust;
     double size;
     int life;      // before the random extra life
@@ -40,9 +41,12 @@ TEST_P(StreamTest, RefillsToTenWithTheThrustsSizeLifeAndPreAge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Thrusts, StreamTest,
-                         ::testing::Values(streamcase{0, 0.002 / 600, 50, 0},      // idle flame
-                                           streamcase{100, 100.0 / 600, 150, 50},  // full thrust
-                                           streamcase{-10, -10.0 / 150, 30, 30})); // reversing
+                         ::testing::Values(streamcase{"idle", 0, 0.002 / 600, 50, 0},
+                                           streamcase{"full", 100, 100.0 / 600, 150, 50},
+                                           streamcase{"reversing", -10, -10.0 / 150, 30, 30}),
+                         [](const ::testing::TestParamInfo<streamcase>& info) {
+                             return info.param.name;
+                         }); // reversing
 
 TEST(Stream, DrawsOffsetsThenRotationThenExtraLife) {
     std::srand(11);
