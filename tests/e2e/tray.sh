@@ -24,4 +24,12 @@ docked && fail "the icon stayed in the tray"
 startserver
 waitfor 5 docked || fail "a new server did not dock after the first ended"
 haswindow '^Corvane Server: Error$' && fail "the lock outlived its server"
+
+# Its window destroyed from outside, the server ends in order too.
+main=$(comm -12 <(windows '^Corvane Server$' | sort) <(xdotool search --classname '^corvane$' | sort) | head -n1)
+[ -n "$main" ] || fail "no server window to destroy"
+xdotool windowclose "$main"
+waitfor 5 gone "$serverpid" || fail "the server outlived its window"
+wait "$serverpid" || fail "the server did not exit 0 after its window went"
+docked && fail "the icon stayed in the tray"
 echo "ok"

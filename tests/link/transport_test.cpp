@@ -127,6 +127,20 @@ TEST_F(clientfixture, ablockcarriestheidthenthepacketandliveswithinitsidsrange) 
     }
 }
 
+TEST_F(clientfixture, apacketthatwouldnotfitablockisrefused) {
+    logon(3);
+    packet p;
+    p.clear();
+    static const uint8_t filler[packetcapacity] = {};
+    p.putbytes(filler, maxclientpacket + 1);
+    EXPECT_FALSE(link.sendtoserver(p));
+    EXPECT_EQ(link.transport.heldblocks(), 0u);
+    EXPECT_TRUE(port.posts.empty());
+    p.length = maxclientpacket;
+    EXPECT_TRUE(link.sendtoserver(p));
+    EXPECT_EQ(port.posts.back().lparam, static_cast<uint32_t>(packetcapacity));
+}
+
 TEST_F(clientfixture, ablockforaserverthathasgoneisreleasedatonce) {
     logon(3);
     port.alive.clear();
