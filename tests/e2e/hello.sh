@@ -2,6 +2,7 @@
 # stays in the shared-memory folder, and the first client of a run always gets the same id.
 source "$(dirname "$0")/lib.sh"
 
+# $1: the signal that ends the server.
 runonce() {
     startserver
     start probe "$probe" --wait 2500 hello
@@ -20,18 +21,18 @@ runonce() {
     haswindow "$(anchored "$caption")" || fail "the box went away by itself"
     boxshows "$caption" hello || fail "the box does not show \"hello\""
     blockexists "$block" && fail "$block is still there"
-    kill -TERM "$serverpid"
-    waitfor 5 gone "$serverpid" || fail "the server did not end on SIGTERM"
-    wait "$serverpid" || fail "the server did not exit 0 on SIGTERM"
+    kill -"$1" "$serverpid"
+    waitfor 5 gone "$serverpid" || fail "the server did not end on SIG$1"
+    wait "$serverpid" || fail "the server did not exit 0 on SIG$1"
     haswindow "$(anchored "$caption")" && fail "the box outlived the server"
     blockexists "$block" && fail "$block is left behind"
     return 0
 }
 
-runonce
+runonce TERM
 first=$id
 # A second run on the same X server: the lock was freed, and the id is drawn the same again.
-runonce
+runonce INT
 [ "$id" = "$first" ] || fail "the first client's id changed between runs: $first, then $id"
 grep -E "^(CorvaneServer|link):" "$work/server.err" && fail "the server reported trouble"
 echo "ok: client $id, box shows hello, $block released"
