@@ -77,7 +77,7 @@ void glwin32wrapperclass::periodicstep() {
     }
     // 3.
     if (ships && link)
-        worldpass(elapsed, *ships, outgoing, *link);
+        serverworld::worldpass(elapsed, *ships, outgoing, *link);
 }
 
 void glwin32wrapperclass::windowprocedure(windowhandle window, uint32_t message, uint32_t wparam,
@@ -110,7 +110,7 @@ void glwin32wrapperclass::create(windowhandle window) {
     iconmessage = registermessage("iconcorvanemessage");
     messages = registerlinkmessages();
     // 2.
-    ships = std::make_unique<externalshipclass>();
+    ships = std::make_unique<serverworld::externalshipclass>();
     // 3.
     clients = std::make_unique<connectionclass>(port, messages, window);
     // 4.

@@ -57,9 +57,9 @@ class glwin32wrapperclass {
     platformlinkport port;
     messageboxdisplay boxes;
     packetboxesclass display{boxes, [this] { return stopping(); }};
-    shipidclass shipids; // outlives the ships, which leave it as they go
+    serverworld::shipidclass shipids; // outlives the ships, which leave it as they go
     packetspoolclass outgoing;
-    std::unique_ptr<externalshipclass> ships;
+    std::unique_ptr<serverworld::externalshipclass> ships;
     std::unique_ptr<connectionclass> clients;
     std::unique_ptr<userdatabaseclass> users;
     std::unique_ptr<serverlinkclass> link;

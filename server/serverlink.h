@@ -9,7 +9,7 @@
 #include "server/connection.h"
 #include "server/world.h"
 
-class serverlinkclass : public packetsender {
+class serverlinkclass : public serverworld::packetsender {
   public:
     serverlinkclass(linkport& port, const linkmessages& messages, connectionclass& clients,
                     packetdisplay& display);

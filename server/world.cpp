@@ -1,5 +1,7 @@
 #include "server/world.h"
 
+namespace serverworld {
+
 shipclass::shipclass(uint16_t shipid, shipidclass& ids)
     : shipid(shipid), movement(std::make_unique<movementclass>()), ids(ids) {
     ids.add(this);
@@ -49,3 +51,5 @@ void worldpass(uint32_t elapsed, externalshipclass& ships, packetspoolclass& out
         sender.sendtoclient(p, destination);
     }
 }
+
+} // namespace serverworld

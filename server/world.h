@@ -10,6 +10,9 @@
 #include "client/sim/movement.h"
 #include "link/packet.h"
 
+// The client's simulation has classes of the same names; the server links it for movementclass.
+namespace serverworld {
+
 class shipidclass;
 
 class shipclass {
@@ -62,3 +65,5 @@ class packetsender {
 
 // Moves every ship by elapsed ms in one step, removes the marked ones, then sends the whole spool.
 void worldpass(uint32_t elapsed, externalshipclass& ships, packetspoolclass& outgoing, packetsender& sender);
+
+} // namespace serverworld

@@ -22,8 +22,9 @@ class tgaupload : public ::testing::Test {
         dir = pattern;
     }
     void TearDown() override {
-        if (!dir.empty())
+        if (!dir.empty()) {
             ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+        }
     }
 
     // Reads the file into a fresh texture, catching what the reader prints.

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace serverworld;
+
 namespace {
 class recordingsender : public packetsender {
   public:

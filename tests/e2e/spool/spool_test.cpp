@@ -55,7 +55,7 @@ TEST(serverspool, reachesalivewindowandisreleasedatonceforagoneone) {
     connectionclass clients(port, messages, server);
     nodisplay display;
     serverlinkclass link(port, messages, clients, display);
-    externalshipclass ships;
+    serverworld::externalshipclass ships;
     packetspoolclass outgoing;
 
     clients.registerclient(client);
