@@ -37,7 +37,8 @@ class soundeventsclass {
     virtual void commit() = 0;
 };
 
-class silentsoundeventsclass final : public soundeventsclass {
+// Plays nothing; test doubles derive from it and listen to the events they care about.
+class silentsoundeventsclass : public soundeventsclass {
   public:
     void startengine(shipclass&) override {}
     void updateenginesound(shipclass&) override {}

@@ -28,22 +28,12 @@ class recordingmessagesclass final : public messagesinkclass {
     std::vector<shownmessage> shown;
 };
 
-class recordingsoundclass final : public soundeventsclass {
+class recordingsoundclass final : public silentsoundeventsclass {
   public:
-    void startengine(shipclass&) override {}
-    void updateenginesound(shipclass&) override {}
-    void placeshipsounds(shipclass&) override {}
-    void restartengine(shipclass&, unsigned) override {}
-    void stopshipsound(shipclass&) override {}
     void playfire(shipclass& ship) override { fired.push_back(&ship); }
     void playhit(shipclass& ship, double shieldpsi) override { hits.push_back({&ship, shieldpsi}); }
-    void playdock(const movementclass&) override {}
-    void playexplosion(explosioneffectclass&) override {}
     void startprojectilesound(projectileclass&) override { ++flying; }
-    void moveprojectilesound(projectileclass&) override {}
     void stopprojectilesound(projectileclass&) override { --flying; }
-    void updatelistener(const movementclass&) override {}
-    void commit() override {}
 
     struct hitsound {
         shipclass* ship;

@@ -329,25 +329,12 @@ std::string brokenclamp(const shipclass& s) {
 
 // Hits and shots between steps may push pressure and damage past their limits until the next
 // solver step clamps them; right after the solver, in the engine sound call, every clamp holds.
-class clampcheckclass final : public soundeventsclass {
+class clampcheckclass final : public silentsoundeventsclass {
   public:
-    void startengine(shipclass&) override {}
     void updateenginesound(shipclass& ship) override {
         if (const std::string why = brokenclamp(ship); !why.empty() && firstbroken.empty())
             firstbroken = why;
     }
-    void placeshipsounds(shipclass&) override {}
-    void restartengine(shipclass&, unsigned) override {}
-    void stopshipsound(shipclass&) override {}
-    void playfire(shipclass&) override {}
-    void playhit(shipclass&, double) override {}
-    void playdock(const movementclass&) override {}
-    void playexplosion(explosioneffectclass&) override {}
-    void startprojectilesound(projectileclass&) override {}
-    void moveprojectilesound(projectileclass&) override {}
-    void stopprojectilesound(projectileclass&) override {}
-    void updatelistener(const movementclass&) override {}
-    void commit() override {}
 
     std::string firstbroken;
 };

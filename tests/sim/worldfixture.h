@@ -38,21 +38,13 @@ class recordingdockmenuclass final : public dockmenuhookclass {
     std::vector<std::string>& calls;
 };
 
-class recordingsoundclass final : public soundeventsclass {
+class recordingsoundclass final : public silentsoundeventsclass {
   public:
     explicit recordingsoundclass(std::vector<std::string>& log) : calls(log) {}
-    void startengine(shipclass&) override {}
     void updateenginesound(shipclass& s) override { calls.push_back("engine " + who(s)); }
     void placeshipsounds(shipclass& s) override { calls.push_back("place " + who(s)); }
     void restartengine(shipclass& s, unsigned) override { calls.push_back("restart " + who(s)); }
-    void stopshipsound(shipclass&) override {}
-    void playfire(shipclass&) override {}
-    void playhit(shipclass&, double) override {}
     void playdock(const movementclass&) override { ++docksounds; }
-    void playexplosion(explosioneffectclass&) override {}
-    void startprojectilesound(projectileclass&) override {}
-    void moveprojectilesound(projectileclass&) override {}
-    void stopprojectilesound(projectileclass&) override {}
     void updatelistener(const movementclass&) override { calls.push_back("listener"); }
     void commit() override { calls.push_back("commit"); }
 
