@@ -141,12 +141,14 @@ boxshows() {
     local caption=$1 text=$2 style=${3:-0x42000} pattern
     pattern=$(anchored "$caption")
     snapshot "$pattern" shown || return 1
-    start reference "$showbox" "$caption" "$text" "$style"
-    local refpid=$lastpid
+    # The server's boxes are listed before the reference starts, so its box is the one new window.
     local before w
     before=$(windows "$pattern")
-    waitfor 5 atleastwindows 2 "$pattern" || return 1
+    start reference "$showbox" "$caption" "$text" "$style"
+    local refpid=$lastpid
+    waitfor 5 atleastwindows "$(($(printf '%s\n' "$before" | grep -c .) + 1))" "$pattern" || return 1
     w=$(windows "$pattern" | grep -vxF "$before" | head -n1)
+    [ -n "$w" ] || return 1
     xdotool windowfocus --sync "$w" || return 1
     capture "$w" reference || return 1
     xdotool windowclose "$w"
