@@ -9,15 +9,16 @@ namespace {
 struct hullcase {
     uint16_t model;
     const char* name;
-    float hitradius, stretch, hullmass, linearpersist, volume, muzzledistance, exhaustoffset;
+    float hitradius, stretch, hullmass, linearpersist, angularpersist, volume, muzzledistance, exhaustoffset;
+    float baroffset, barscale;
 };
 
 TEST(hullcatalogue, everymodelloadsitsrow) {
     const hullcase cases[] = {
-        {0, "TF-982", 0.12f, 2.0f, 10, 1.2f, 40, 0.21f, 0.17f},
-        {1, "TF-982b", 0.15f, 1.5f, 20, 1.0f, 70, 0.21f, 0.17f},
-        {2, "TS-152", 0.15f, 1.5f, 45, 1.35f, 100, 0.21f, 0.21f},
-        {3, "TC-180", 0.3f, 1.5f, 100, 1.05f, 400, 0.44f, 0.4f},
+        {0, "TF-982", 0.12f, 2.0f, 10, 1.2f, 1.2f, 40, 0.21f, 0.17f, 0.12f, 0.1f},
+        {1, "TF-982b", 0.15f, 1.5f, 20, 1.0f, 1.0f, 70, 0.21f, 0.17f, 0.12f, 0.1f},
+        {2, "TS-152", 0.15f, 1.5f, 45, 1.35f, 1.35f, 100, 0.21f, 0.21f, 0.12f, 0.1f},
+        {3, "TC-180", 0.3f, 1.5f, 100, 1.05f, 1.05f, 400, 0.44f, 0.4f, 0.22f, 0.2f},
     };
     shipdatabaseclass c;
     for (const hullcase& h : cases) {
@@ -28,10 +29,12 @@ TEST(hullcatalogue, everymodelloadsitsrow) {
         EXPECT_EQ(c.stretch, h.stretch);
         EXPECT_EQ(c.hullmass, h.hullmass);
         EXPECT_EQ(c.linearpersist, h.linearpersist);
-        EXPECT_EQ(c.angularpersist, h.linearpersist);
+        EXPECT_EQ(c.angularpersist, h.angularpersist);
         EXPECT_EQ(c.volume, h.volume);
         EXPECT_EQ(c.muzzledistance, h.muzzledistance);
         EXPECT_EQ(c.exhaustoffset, h.exhaustoffset);
+        EXPECT_EQ(c.baroffset, h.baroffset);
+        EXPECT_EQ(c.barscale, h.barscale);
     }
 }
 
