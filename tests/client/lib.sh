@@ -20,9 +20,14 @@ startclient() {
 }
 
 clientwindow() { windows '^Corvane Client$' | head -n1; }
-# The client's window once it has drawn a frame: two pictures of it in a row agree.
+clientshown() {
+    local w
+    w=$(clientwindow)
+    [ -n "$w" ] && xwininfo -id "$w" | grep -q 'Map State: IsViewable'
+}
+# Waits for the client's window to be on the screen.
 waitforclient() {
-    waitfor 10 haswindow '^Corvane Client$' || fail "the client's window never appeared"
+    waitfor 10 clientshown || fail "the client's window never appeared"
 }
 
 # The passes of a recording of kind $2 (logon or run) so far.
@@ -38,7 +43,8 @@ escapeclient() {
     wait "$clientpid" || fail "the client did not exit 0 on Escape"
 }
 
-# True when the TGA file $1 shows the same picture as the PNG $2.
+# True when the TGA file $1 shows the same picture as the PNG $2 (the file's rows run bottom up).
 samepicture() {
-    [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]
+    convert "$1" -auto-orient "$work/compared.png" &&
+        [ "$(compare -metric AE "$work/compared.png" "$2" null: 2>&1)" = 0 ]
 }

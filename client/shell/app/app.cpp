@@ -304,6 +304,10 @@ Exit codes: 0 the game ended; 1 no display, or a file cannot be read or written;
 2 a bad command line or a bad recording (the message names its line).
 )";
 
+// The application object lives to the end of the program, as the window's procedure may still be
+// called while the process ends.
+glwin32wrapperclass* application = nullptr;
+
 struct clientoptions {
     const char* record = nullptr;
     const char* play = nullptr;
@@ -407,7 +411,8 @@ int corvaneclient(int argc, char** argv, std::ostream& out, std::ostream& err) {
     keyboardsourceclass& keys = replay ? static_cast<keyboardsourceclass&>(*replay) : machinekeys;
     installterminationhandlers();
     // 1. The application object: the window, the GL context and the global objects.
-    auto* app = new glwin32wrapperclass(clock, keys, recorder.get(), replay.get());
+    application = new glwin32wrapperclass(clock, keys, recorder.get(), replay.get());
+    glwin32wrapperclass* app = application;
     if (dump)
         app->afterstep = [&dump](gameclass& game, unsigned ms) { dump->step(game, ms); };
     if (!app->window && !quitexitcode()) {
