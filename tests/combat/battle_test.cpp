@@ -71,7 +71,7 @@ battleresult battle(bool allpairs, int steps, bool checkall) {
 }
 } // namespace
 
-TEST(battle, LongRandomBattleStaysFiniteWithinItsClampsAndTheGridMatchesAllPairs) {
+TEST(Battle, LongRandomBattleStaysFiniteWithinItsClampsAndTheGridMatchesAllPairs) {
     const int steps = 3000;
     battleresult grid = battle(false, steps, true);
     ASSERT_FALSE(testing::Test::HasFailure());
@@ -89,7 +89,7 @@ TEST(battle, LongRandomBattleStaysFiniteWithinItsClampsAndTheGridMatchesAllPairs
 
 // Crowds of ships and shots at the world's corners and at its centre, where the grid's cells are
 // clamped and crowded, some ships of the largest hull, tested in one pass both ways.
-TEST(battle, CrowdedHitPassAtTheEdgesMatchesAllPairs) {
+TEST(Battle, CrowdedHitPassAtTheEdgesMatchesAllPairs) {
     auto crowd = [](bool allpairs) {
         std::srand(1);
         digestsoundclass sound;
@@ -134,7 +134,7 @@ TEST(battle, CrowdedHitPassAtTheEdgesMatchesAllPairs) {
 }
 
 // Bodies outside the world or at positions that are not numbers never hit and never upset the grid.
-TEST(battle, PositionsOutsideTheWorldOrNotFiniteGiveTheSameHitsBothWays) {
+TEST(Battle, PositionsOutsideTheWorldOrNotFiniteGiveTheSameHitsBothWays) {
     const double nan = std::nan(""), inf = INFINITY;
     const double places[][2] = {{nan, 0},    {0, inf},   {-inf, -inf}, {1e300, 1e300},
                                 {-1e300, 5}, {150, 150}, {150, 150.1}, {0, 0}};
