@@ -4,7 +4,7 @@
 #include "client/sim/calc.h"
 #include "client/sim/catalogue.h"
 #include "client/sim/particlestream.h"
-#include "client/sim/random.h"
+#include "common/random.h"
 #include "client/sim/shealddisplay.h"
 
 shipclass::shipclass(calcclass& world_, uint16_t model_, bool local_) : world(world_) {
