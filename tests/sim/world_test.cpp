@@ -194,8 +194,7 @@ TEST_F(World, ADockedPairFliesAsOneBodyUntilTheDockKeyPartsIt) {
     EXPECT_EQ(player().movement->vy, other.movement->vy);
     EXPECT_GT(player().movement->vy, 0);
     EXPECT_EQ(world.pairmovement->mass, player().movement->mass + other.movement->mass);
-    EXPECT_EQ(world.pairmovement->angularpersist,
-              (player().movement->angularpersist + other.movement->angularpersist) / 2);
+    EXPECT_EQ(world.pairmovement->angularpersist, 1.0);
 
     world.dock();
     EXPECT_FALSE(world.docked());
@@ -204,6 +203,36 @@ TEST_F(World, ADockedPairFliesAsOneBodyUntilTheDockKeyPartsIt) {
     for (int i = 0; i < 10; ++i)
         world.update(16);
     EXPECT_NE(player().movement->y, other.movement->y);
+}
+
+// The pair's spin decays with the persistence of a new body, 1.0, not with the hulls' 1.35 and
+// 1.2: after one step of full turn from rest it is kA × (-torque / mass × dt) / (dt + kA) with
+// kA = 1.0 × mass / 0.5, and both ships take it.
+TEST_F(World, ADockedPairSpinsWithTheAngularPersistenceOfANewBody) {
+    shipclass& other = spawn();
+    other.model = 0;
+    world.target->hastarget = true;
+    world.target->targetid = other.shipid;
+    world.dock();
+    ASSERT_TRUE(world.docked());
+    player().controller->changeturn(1, 16, 1);
+    world.update(16);
+    ASSERT_TRUE(world.docked());
+    const movementclass& pair = *world.pairmovement;
+    const double mass = player().movement->mass + other.movement->mass;
+    const double torque = static_cast<float>((player().movement->torque + other.movement->torque) / 2);
+    ASSERT_NE(torque, 0);
+    EXPECT_EQ(pair.mass, mass);
+    EXPECT_EQ(pair.torque, torque);
+    const double ka = 1.0 * mass / 0.5;
+    double spin = -torque / mass * 16;
+    spin = ka * spin / (16 + ka);
+    EXPECT_EQ(pair.spin, spin);
+    EXPECT_EQ(player().movement->spin, spin);
+    EXPECT_EQ(other.movement->spin, spin);
+    // The hulls' average would have kept more of the spin.
+    const double kaverage = (1.35 + 1.2) / 2 * mass / 0.5;
+    EXPECT_LT(std::fabs(spin), std::fabs(kaverage * (-torque / mass * 16) / (16 + kaverage)));
 }
 
 TEST_F(World, ADockedShipThatIsDestroyedEndsTheDock) {
