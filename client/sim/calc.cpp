@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "client/sim/float32.h"
 #include "client/sim/projectilecalc.h"
 #include "client/sim/random.h"
 #include "client/sim/target.h"
@@ -162,12 +163,12 @@ void calcclass::dockstep(unsigned dt) {
     movementclass& pair = *pairmovement;
     movementclass& p = *player->movement;
     movementclass& d = *dockedship->movement;
+    // Only the linear persistence follows the two ships: the pair keeps the spin persistence of
+    // a new body, 1.0, whatever the hulls.
     pair.linearpersist = (p.linearpersist + d.linearpersist) / 2;
-    // The pair turns like the ships it is made of.
-    pair.angularpersist = (p.angularpersist + d.angularpersist) / 2;
     pair.mass = p.mass + d.mass;
-    pair.force = static_cast<float>((p.force + d.force) / 2);
-    pair.torque = static_cast<float>((p.torque + d.torque) / 2);
+    pair.force = float32((p.force + d.force) / 2);
+    pair.torque = float32((p.torque + d.torque) / 2);
     pair.integrate(dt);
     for (movementclass* m : {&p, &d}) {
         m->x = pair.x;
