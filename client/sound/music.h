@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/shell/input.h"
+#include "common/keyreceivers.h"
 #include "client/sim/worldhooks.h"
 #include "client/sound/layer/soundlayer.h"
 #include "client/sound/sound.h"

@@ -6,7 +6,7 @@
 
 #include "client/sim/explosion.h"
 #include "client/sim/projectile.h"
-#include "client/sim/random.h"
+#include "common/random.h"
 #include "client/sim/ship.h"
 #include "client/sound/music.h"
 #include "platform/directory.h"

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "client/shell/input.h"
+#include "common/keyreceivers.h"
 #include "client/sound/layer/soundlayer.h"
 
 struct voicesample {
