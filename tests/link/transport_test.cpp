@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "client/sim/random.h"
+#include "common/random.h"
 #include "platform/sharedmemory.h"
 #include "tests/link/fakeport.h"
 
