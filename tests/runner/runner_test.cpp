@@ -166,26 +166,26 @@ TEST(corvanesim, summaryisthelaststateandeverynumberreadsbackasthesamedouble) {
 
     // The same steps played here by the runner's own code, from the generator's unseeded start.
     std::srand(1);
-    scenarioworldclass game;
+    scenarioworldclass run;
     std::istringstream lines(scenario);
     scenariostep step;
     std::string error;
     for (std::string line; std::getline(lines, line);)
         if (parsescenarioline(line, step, error) == scenarioline::step)
-            game.step(step);
-    EXPECT_EQ(worldstatejson(game, game.stepcount, step.ms), full.lines.back());
+            run.step(step);
+    EXPECT_EQ(worldstatejson(run.game, run.stepcount, step.ms), full.lines.back());
 
     jsonvalue last = jsonreader::parse(full.lines.back());
-    const movementclass& m = *game.world.playership()->movement;
+    const movementclass& m = *run.game.world.playership()->movement;
     EXPECT_EQ(last["player"]["x"].num(), m.x);
     EXPECT_EQ(last["player"]["y"].num(), m.y);
     EXPECT_EQ(last["player"]["heading"].num(), m.heading);
     EXPECT_EQ(last["player"]["vx"].num(), m.vx);
     EXPECT_EQ(last["player"]["systems"][weapiontype]["psi"].num(),
-              game.world.playership()->systems[weapiontype]->psi);
-    EXPECT_EQ(last["cameraz"].num(), static_cast<double>(game.world.cameraz));
-    ASSERT_EQ(last["ships"].items.size(), game.world.others.size());
-    EXPECT_EQ(last["ships"][0]["x"].num(), game.world.others[0].movement->x);
+              run.game.world.playership()->systems[weapiontype]->psi);
+    EXPECT_EQ(last["cameraz"].num(), static_cast<double>(run.game.world.cameraz));
+    ASSERT_EQ(last["ships"].items.size(), run.game.world.others.size());
+    EXPECT_EQ(last["ships"][0]["x"].num(), run.game.world.others[0].movement->x);
     EXPECT_TRUE(last["target"]["hastarget"].flag);
 }
 
@@ -255,7 +255,7 @@ TEST(corvanesim, randomkeysineverymodekeepeverynumberfinite) {
     const unsigned lengths[] = {1, 1, 5, 16, 16, 33, 200};
     std::srand(1);
     std::mt19937 chance(11);
-    scenarioworldclass game;
+    scenarioworldclass run;
     std::set<int> modes;
     for (int n = 0; n < 4000; ++n) {
         scenariostep step;
@@ -264,17 +264,17 @@ TEST(corvanesim, randomkeysineverymodekeepeverynumberfinite) {
             step.keys.push_back(keys[chance() % std::size(keys)]);
         if (chance() % 400 == 0)
             step.keys.push_back('E');
-        game.step(step);
-        modes.insert(game.world.inputmode);
+        run.step(step);
+        modes.insert(run.game.world.inputmode);
         if (n % 25 != 0)
             continue;
-        jsonvalue state = jsonreader::parse(worldstatejson(game, game.stepcount, step.ms));
+        jsonvalue state = jsonreader::parse(worldstatejson(run.game, run.stepcount, step.ms));
         std::vector<std::string> found;
         findnonfinite(state, "", found);
         ASSERT_TRUE(found.empty()) << "step " << n << ": " << found.front();
     }
     EXPECT_EQ(modes, (std::set<int>{0, 1, 2}));
-    EXPECT_FALSE(game.world.others.empty());
+    EXPECT_FALSE(run.game.world.others.empty());
 }
 
 TEST(corvanesim, commandlineerrors) {

@@ -223,7 +223,7 @@ void writedockmenu(jsonline& json, const menuclass& menu) {
 
 } // namespace
 
-std::string worldstatejson(scenarioworldclass& game, unsigned step, unsigned ms) {
+std::string worldstatejson(gameclass& game, unsigned step, unsigned ms) {
     calcclass& world = game.world;
     std::string text;
     text.reserve(2048);
