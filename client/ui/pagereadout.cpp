@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "client/sim/calc.h"
 #include "client/sim/catalogue.h"
 #include "client/sim/ship.h"
 #include "client/sim/systems.h"
+#include "client/ui/menu.h"
 #include "client/ui/selector.h"
 #include "client/ui/shop.h"
 #include "client/ui/systemshop.h"
@@ -114,4 +116,20 @@ modellistclass modellist(systemshopclass& list, const calcclass& world) {
     label("Volume:", y0 - 0.15), number(volume, -0.6, y0 - 0.15);
     label("Volume Free After Tradein:", y0 - 0.2), number(free, 0.12, y0 - 0.2);
     return page;
+}
+
+void menuframe(menuclass& menu, const calcclass& world) {
+    shopclass* shop = menu.shop.get();
+    if (!shop)
+        return;
+    if (!shop->pageopen) {
+        for (menuentryclass& entry : shop->items)
+            entry.lastlength = static_cast<int>(std::strlen(entry.text)) - 1;
+        const int row = highlightedrow(*shop, menu.selector);
+        if (row >= 0)
+            shop->highlightedid = shop->items[static_cast<std::size_t>(row)].id;
+    }
+    for (auto& page : shop->pages)
+        if (auto* system = dynamic_cast<systembaseshopclass*>(page.get()); system && system->modelpage)
+            modellist(*system->modelpage, world);
 }

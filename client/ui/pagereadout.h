@@ -7,6 +7,7 @@
 
 class calcclass;
 class interfaceclass;
+class menuclass;
 class shopclass;
 class systembaseshopclass;
 class systemshopclass;
@@ -55,3 +56,9 @@ struct modellistclass {
     std::vector<pagenumberclass> numbers;
 };
 modellistclass modellist(systemshopclass& list, const calcclass& world);
+
+// The writes a frame of the docked screen makes to the dock menu, without drawing it: the length
+// each list entry was drawn with, the highlighted entry, and an open model list's trade-in. The
+// drawing makes the same writes; a frame that is not drawn (the runner) calls this instead, so the
+// game goes on the same either way.
+void menuframe(menuclass& menu, const calcclass& world);

@@ -204,3 +204,27 @@ TEST_F(PageReadout, SystemPartListHasFourValueRowsAndALowerCostBlock) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PageReadout, AFrameLeftUndrawnMakesTheDrawingsWrites) {
+    w.press(vkdown);
+    shop().highlightedid = -1;
+    menuframe(w.menu, w.world);
+    EXPECT_EQ(shop().highlightedid, shopclass::hullentry);
+    EXPECT_EQ(shop().items[1].lastlength, 10) << "\"Repair Hull\" is 11 characters";
+    w.press(vkreturn); // the hull page: the list is not shown, so the highlight is left alone
+    shop().highlightedid = -1;
+    menuframe(w.menu, w.world);
+    EXPECT_EQ(shop().highlightedid, -1);
+    w.press(vkbackspace);
+    openrow(6);        // "Weapions"
+    w.press(vkreturn); // the tank part
+    auto& page = static_cast<systembaseshopclass&>(*shop().pages[shopclass::systemslot]);
+    ASSERT_NE(page.modelpage, nullptr);
+    page.modelpage->tradein = 0;
+    menuframe(w.menu, w.world);
+    EXPECT_EQ(page.modelpage->tradein, 75);
+}
+
+} // namespace
