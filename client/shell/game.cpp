@@ -2,13 +2,13 @@
 
 gameclass::gameclass(soundeventsclass& sound, keyboardsourceclass& keyboard, linksendclass& link)
     : input(keyboard, world), menu(world, input.keydown), world(sound, messages, menu),
-      console(world, input.keydown, link), menukeys(menu), consolekeys(console), simulation(input, world) {
-    input.dockmenu = &menukeys;
-    input.console = &consolekeys;
+      console(world, input.keydown, link), simulation(input, world) {
+    input.dockmenu = &menu;
+    input.console = &console;
 }
 
 void gameclass::screenlessframe() {
     // The space view shows the console's typing line as a message that lives until the next step.
-    if (world.viewmode == 0)
+    if (world.viewmode == spaceview)
         console.drawline();
 }
