@@ -51,7 +51,7 @@ build)
         grep -q "$library" <<<"$depends" || { echo "FAIL: no dependency on $library" >&2; exit 1; }
     done
     if hasclient; then
-        grep -q libgl1 <<<"$depends" || { echo "FAIL: the game's OpenGL is not a dependency" >&2; exit 1; }
+        grep -qE 'libglx0|libgl1' <<<"$depends" || { echo "FAIL: the game's OpenGL is not a dependency" >&2; exit 1; }
     fi
     echo "ok: $deb"
     ;;
