@@ -1,5 +1,8 @@
 #include "tools/corvane-sim/scenario.h"
 
+#include "common/random.h"
+#include "tools/corvane-sim/recording.h"
+
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -55,7 +58,7 @@ std::string quoted(std::string_view word) {
 }
 
 constexpr const char* helptext =
-    R"(Usage: corvane-sim [--summary] [FILE]
+    R"(Usage: corvane-sim [--summary] [--frames] [FILE]
 
 Plays Corvane without a screen, running the game's own simulation: the keyboard
 poll, the held-key controls and the world step, with the sound silent and no
@@ -79,6 +82,11 @@ or undefined value is written as null.
 
 Options:
     --summary   write only the state after the last step (nothing without a step)
+    --frames    FILE is a game recorded by CorvaneClient --record: its frames
+                (lines "# frame") make the frame's writes to the world, its F11
+                presses and console lines draw the link's random block numbers, and
+                a step is followed by no frame of its own, so the run reaches the
+                world the client reached. Other recordings' lines are comments.
     --help      show this text
 
 Exit codes: 0 done; 1 FILE cannot be read; 2 a malformed line (the message
@@ -126,15 +134,28 @@ scenarioline parsescenarioline(std::string_view line, scenariostep& step, std::s
     return scenarioline::step;
 }
 
-void scenarioworldclass::step(const scenariostep& s) {
+void drawblocknumbers(int n) {
+    for (; n > 0; --n)
+        random(65536);
+}
+
+void recordedsendsclass::sendtext(const char*, std::size_t) {
+    if (taken < queued.size())
+        drawblocknumbers(queued[taken++]);
+}
+
+void scenarioworldclass::step(const scenariostep& s, bool withframe) {
     keyboard.releaseall();
     for (int key : s.keys)
         keyboard.press(key);
-    game.stepandframe(s.ms);
+    if (withframe)
+        game.stepandframe(s.ms);
+    else
+        game.simulationstep(s.ms);
     stepcount += 1;
 }
 
-int runscenario(std::istream& in, std::ostream& out, std::ostream& err, bool summary) {
+int runscenario(std::istream& in, std::ostream& out, std::ostream& err, bool summary, bool frames) {
     scenarioworldclass run;
     std::string line;
     std::string error;
@@ -148,8 +169,43 @@ int runscenario(std::istream& in, std::ostream& out, std::ostream& err, bool sum
         out.flush();
     };
     unsigned linenumber = 0;
+    auto refuse = [&](const std::string& what) {
+        writesummary();
+        err << "corvane-sim: line " << linenumber << ": " << what << '\n';
+        return 2;
+    };
+    if (frames) {
+        ++linenumber;
+        std::string settings;
+        if (!std::getline(in, line) || !readrecordingheader(line, settings, error))
+            return refuse(error);
+        if (!settings.ends_with(" sound silent"))
+            return refuse("the game was recorded with " + settings +
+                          "; the runner's sound is silent, so it would not replay the same game");
+    }
     while (std::getline(in, line)) {
         ++linenumber;
+        if (frames) {
+            recordingitem item;
+            switch (parserecordingline(line, item, error)) {
+            case recordingline::malformed:
+                return refuse(error);
+            case recordingline::press:
+                if (item.press.senddraws > 0)
+                    drawblocknumbers(item.press.senddraws);
+                continue;
+            case recordingline::send:
+                run.link.queued.push_back(item.draws);
+                continue;
+            case recordingline::frame:
+                run.game.screenlessframe();
+                continue;
+            case recordingline::pass:
+                continue;
+            case recordingline::other:
+                break;
+            }
+        }
         switch (parsescenarioline(line, step, error)) {
         case scenarioline::skipped:
             continue;
@@ -160,7 +216,8 @@ int runscenario(std::istream& in, std::ostream& out, std::ostream& err, bool sum
         case scenarioline::step:
             break;
         }
-        run.step(step);
+        run.step(step, !frames);
+        run.link.clear();
         lastms = step.ms;
         if (!summary)
             out << worldstatejson(run.game, run.stepcount, step.ms) << '\n';
@@ -170,7 +227,7 @@ int runscenario(std::istream& in, std::ostream& out, std::ostream& err, bool sum
 }
 
 int corvanesim(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err) {
-    bool summary = false;
+    bool summary = false, frames = false;
     const char* file = nullptr;
     for (int k = 1; k < argc; ++k) {
         std::string_view arg = argv[k];
@@ -180,6 +237,8 @@ int corvanesim(int argc, char** argv, std::istream& in, std::ostream& out, std::
         }
         if (arg == "--summary") {
             summary = true;
+        } else if (arg == "--frames") {
+            frames = true;
         } else if (arg != "-" && arg.starts_with("-")) {
             err << "corvane-sim: unknown option " << quoted(arg) << "; see corvane-sim --help\n";
             return 2;
@@ -191,11 +250,11 @@ int corvanesim(int argc, char** argv, std::istream& in, std::ostream& out, std::
         }
     }
     if (!file || std::string_view(file) == "-")
-        return runscenario(in, out, err, summary);
+        return runscenario(in, out, err, summary, frames);
     std::ifstream stream(file);
     if (!stream) {
         err << "corvane-sim: cannot read " << file << '\n';
         return 1;
     }
-    return runscenario(stream, out, err, summary);
+    return runscenario(stream, out, err, summary, frames);
 }
