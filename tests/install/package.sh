@@ -37,6 +37,12 @@ build)
         expected+=(./usr/bin/CorvaneClient ./usr/libexec/corvane/CorvaneClient
             ./usr/share/applications/corvane.desktop ./usr/share/man/man6/CorvaneClient.6.gz)
     fi
+    # Every data folder the build made (sounds, music and voice clips come from other steps).
+    for data in texture texture_high sound music voice; do
+        if [ -d "$CORVANE_BUILD/game/$data" ]; then
+            expected+=("./usr/share/corvane/$data/")
+        fi
+    done
     for path in "${expected[@]}"; do
         grep -qxF "$path" <<<"$listing" || { echo "FAIL: the package lacks $path" >&2; exit 1; }
     done
