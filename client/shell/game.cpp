@@ -4,9 +4,9 @@
 
 gameclass::gameclass(soundeventsclass& sound, keyboardsourceclass& keyboard, linksendclass& link)
     : input(keyboard, world), menu(world, input.keydown), world(sound, messages, menu),
-      console(world, input.keydown, link), menukeys(menu), consolekeys(console), simulation(input, world) {
-    input.dockmenu = &menukeys;
-    input.console = &consolekeys;
+      console(world, input.keydown, link), simulation(input, world) {
+    input.dockmenu = &menu;
+    input.console = &console;
 }
 
 namespace {

@@ -17,16 +17,6 @@
 #include "client/ui/menu.h"
 #include "client/ui/messages.h"
 
-// Hands key events to a receiver that has a presskey of its own.
-template <class receiver> class keyforwarderclass final : public keytargetclass {
-  public:
-    explicit keyforwarderclass(receiver& target) : target(target) {}
-    void presskey(int key) override { target.presskey(key); }
-
-  private:
-    receiver& target;
-};
-
 class gameclass {
   public:
     // The sound, the keyboard and the link outlive the game.
@@ -52,8 +42,6 @@ class gameclass {
     menuclass menu;
     calcclass world;
     consoleclass console;
-    keyforwarderclass<menuclass> menukeys;
-    keyforwarderclass<consoleclass> consolekeys;
     // What the frame timing advances.
     gamesimulationclass simulation;
 };

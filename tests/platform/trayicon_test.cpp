@@ -10,7 +10,7 @@
 
 namespace {
 
-class trayicon : public testing::Test {
+class TrayIcon : public testing::Test {
   protected:
     void SetUp() override {
         owner = createwindow("corvane tray owner", 0, 0, 10, 10, false,
@@ -50,7 +50,7 @@ class trayicon : public testing::Test {
     std::unique_ptr<childprocess> host;
 };
 
-TEST_F(trayicon, waitsforahostanddocksagainwhenitrestarts) {
+TEST_F(TrayIcon, WaitsForAHostAndDocksAgainWhenItRestarts) {
     ASSERT_NE(icon.icon, nullptr);
     EXPECT_EQ(loadicon("OTHERICON"), nullptr);
     ASSERT_TRUE(addtrayicon(icon));
@@ -77,7 +77,7 @@ TEST_F(trayicon, waitsforahostanddocksagainwhenitrestarts) {
     stophost();
 }
 
-TEST_F(trayicon, isdrawntothesizethehostgives) {
+TEST_F(TrayIcon, IsDrawnToTheSizeTheHostGives) {
     starthost();
     ASSERT_TRUE(addtrayicon(icon));
     ASSERT_TRUE(docked());
@@ -102,7 +102,7 @@ TEST_F(trayicon, isdrawntothesizethehostgives) {
     stophost();
 }
 
-TEST_F(trayicon, clicksreachtheownerasiconnotifications) {
+TEST_F(TrayIcon, ClicksReachTheOwnerAsIconNotifications) {
     starthost();
     ASSERT_TRUE(addtrayicon(icon));
     ASSERT_TRUE(docked());

@@ -146,7 +146,7 @@ TEST_F(DisplayDrawing, StarFieldMovesOneImageWidthPerFortyUnits) {
 TEST_F(DisplayDrawing, DockedViewIsBlackUnderTheMenuAndTheMessages) {
     writeimage("texture/effect4.tga", 8, 8, {255, 255, 255, 255});
     display->drawstarfield(cameraclass{});
-    game.viewmode = 1;
+    game.viewmode = dockedview;
     struct drawnlast final : frameoverlayclass {
         std::vector<std::string> parts;
         void drawdockmenu() override { parts.push_back("menu"); }

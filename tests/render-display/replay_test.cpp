@@ -2,9 +2,9 @@
 // screenless frame after every step, as the scenario runner plays it.
 #include "client/render/display.h"
 #include "client/shell/game.h"
-#include "client/shell/virtualkeys.h"
 #include "client/sim/particlestream.h"
 #include "client/sim/shealddisplay.h"
+#include "common/virtualkeys.h"
 #include "tests/render-support/glfixture.h"
 #include "tools/corvane-sim/scenario.h"
 

@@ -117,7 +117,7 @@ TEST_F(FrameView, DockedViewShowsOnlyTheCoverTheMenuAndTheMessages) {
     shipclass& far = spawn(50, 0);
     far.onscreen = true;
     far.lastviewx = 7;
-    world.viewmode = 1;
+    world.viewmode = dockedview;
     frame();
     EXPECT_EQ(log.lines, (std::vector<std::string>{"cover", "menu", "messages"}));
     EXPECT_TRUE(far.onscreen) << "keeps its last value while the space view is not drawn";

@@ -58,7 +58,7 @@ std::string repeat(const std::string& line, int times) {
     return text;
 }
 
-TEST(corvanesim, fullforwardthrustsettlesthesystemsandburnsthefuelinabout325s) {
+TEST(CorvaneSim, FullForwardThrustSettlesTheSystemsAndBurnsTheFuelInAbout325s) {
     // Down held for a second brings the throttle to 100, where it stays once released; then 360 s
     // of flight in 200 ms steps.
     runresult run = runsim("", "# full thrust\n" + repeat("200 0x28", 5) + "\n" + repeat("200", 1800));
@@ -90,7 +90,7 @@ TEST(corvanesim, fullforwardthrustsettlesthesystemsandburnsthefuelinabout325s) {
     EXPECT_LT(last["player"]["systems"][plasmatype]["psi"].num(), 20);
 }
 
-TEST(corvanesim, malformedlinestoptherunnamingitslinewithexitcode2) {
+TEST(CorvaneSim, MalformedLineStopsTheRunNamingItsLineWithExitCode2) {
     struct row {
         std::string scenario;
         int line;        // the line named
@@ -124,7 +124,7 @@ TEST(corvanesim, malformedlinestoptherunnamingitslinewithexitcode2) {
     }
 }
 
-TEST(corvanesim, acceptskeysindecimalandhexandskipsblankandcommentlines) {
+TEST(CorvaneSim, AcceptsKeysInDecimalAndHexAndSkipsBlankAndCommentLines) {
     struct row {
         const char* line;
         scenarioline kind;
@@ -152,7 +152,7 @@ TEST(corvanesim, acceptskeysindecimalandhexandskipsblankandcommentlines) {
     }
 }
 
-TEST(corvanesim, summaryisthelaststateandeverynumberreadsbackasthesamedouble) {
+TEST(CorvaneSim, SummaryIsTheLastStateAndEveryNumberReadsBackAsTheSameDouble) {
     // Turning under thrust, firing, spawning and targeting: positions, headings and pressures with
     // many digits.
     std::string scenario = repeat("16 0x28 0x25", 40) + repeat("16 87 69", 3) + repeat("16", 3) +
@@ -189,7 +189,7 @@ TEST(corvanesim, summaryisthelaststateandeverynumberreadsbackasthesamedouble) {
     EXPECT_TRUE(last["target"]["hastarget"].flag);
 }
 
-TEST(corvanesim, showsthedockmenusopenpagesandtheconsolesline) {
+TEST(CorvaneSim, ShowsTheDockMenusOpenPagesAndTheConsolesLine) {
     // Into the planet's radius (centre (4, 0), radius 4), land, open the fuel page, leave the page
     // and the menu with Backspace, then type into the console.
     std::string flight = "150 0x27\n" + repeat("100", 10) + repeat("200 0x28", 3) + repeat("200", 10);
@@ -247,7 +247,7 @@ void findnonfinite(const jsonvalue& v, const std::string& where, std::vector<std
         findnonfinite(v.items[k], where + "[" + std::to_string(k) + "]", found);
 }
 
-TEST(corvanesim, randomkeysineverymodekeepeverynumberfinite) {
+TEST(CorvaneSim, RandomKeysInEveryModeKeepEveryNumberFinite) {
     // Random keys and step lengths, a few computer ships: flight, firing, landing and the dock
     // menu's pages, the console.
     const int keys[] = {0x28, 0x26, 0x25, 0x27, 'W',  'R',  'T', 'L', 'D',  9,   13,  8,   0x10, 0x11,
@@ -277,7 +277,7 @@ TEST(corvanesim, randomkeysineverymodekeepeverynumberfinite) {
     EXPECT_FALSE(run.game.world.others.empty());
 }
 
-TEST(corvanesim, commandlineerrors) {
+TEST(CorvaneSim, CommandLineErrors) {
     struct row {
         std::string arguments;
         int code;

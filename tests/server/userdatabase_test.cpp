@@ -25,7 +25,7 @@ std::string writefile(const std::string& name, std::size_t size) {
 }
 } // namespace
 
-TEST(userdatabase, wholerecordsinfileorder) {
+TEST(UserDatabase, WholeRecordsInFileOrder) {
     const struct {
         std::size_t size;
         std::size_t records;
@@ -42,14 +42,14 @@ TEST(userdatabase, wholerecordsinfileorder) {
     }
 }
 
-TEST(userdatabase, nofileorafolderisanemptylist) {
+TEST(UserDatabase, NoFileOrAFolderIsAnEmptyList) {
     EXPECT_TRUE(userdatabaseclass(scratch("absent.dat").string()).users().empty());
     const auto folder = scratch("folder.dat");
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(userdatabaseclass(folder.string()).users().empty());
 }
 
-TEST(userdatabase, ahugefileisreaduptothebound) {
+TEST(UserDatabase, AHugeFileIsReadUpToTheBound) {
     const auto path = scratch("huge.dat");
     {
         std::ofstream out(path, std::ios::binary);

@@ -4,7 +4,7 @@
 #include "client/sim/catalogue.h"
 #include "client/sim/particlestream.h"
 #include "client/sim/projectilecalc.h"
-#include "client/sim/random.h"
+#include "common/random.h"
 #include "client/sim/shealddisplay.h"
 #include "client/sim/target.h"
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-void spaceview(calcclass& world, framepainterclass& painter, frameoverlayclass& overlay);
+void drawspaceview(calcclass& world, framepainterclass& painter, frameoverlayclass& overlay);
 void targetmarker(calcclass& world, framepainterclass& painter);
 
 } // namespace
@@ -81,9 +81,9 @@ void settleprojectile(projectileclass& p) {
 }
 
 void walkframe(calcclass& world, framepainterclass& painter, frameoverlayclass& overlay) {
-    if (world.viewmode == 0) {
-        spaceview(world, painter, overlay);
-    } else if (world.viewmode == 1) {
+    if (world.viewmode == spaceview) {
+        drawspaceview(world, painter, overlay);
+    } else if (world.viewmode == dockedview) {
         painter.drawdockedcover();
         overlay.drawdockmenu();
     }
@@ -117,7 +117,7 @@ void ripples(shipclass& ship, const cameraclass& camera, framepainterclass& pain
     }
 }
 
-void spaceview(calcclass& world, framepainterclass& painter, frameoverlayclass& overlay) {
+void drawspaceview(calcclass& world, framepainterclass& painter, frameoverlayclass& overlay) {
     // 1. to 3.
     const cameraclass camera = spacecamera(world);
     painter.beginspaceview(camera);
