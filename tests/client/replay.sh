@@ -16,14 +16,24 @@ hold() {
     sleep "$2"
     xdotool keyup "$1"
 }
+# The game polls the keyboard once a step, so each key is held long enough for a step to see it.
+tap() {
+    local key
+    for key in "$@"; do
+        hold "$key" 0.1
+    done
+}
 hold Down 0.4
-xdotool key e
+tap e
 hold w 0.3
-xdotool key r F12 z
+tap r
+xdotool key F12
+tap z
 sleep 0.2
-xdotool key x F11
+tap x
+xdotool key F11
 hold Left 0.2
-xdotool key Tab h i Return
+tap Tab h i Return
 sleep 0.2
 xdotool key F12
 hold w 0.2
@@ -33,7 +43,8 @@ grep -q '^# send [1-9]' "$work/game.rec" || fail "the console line was not recor
 grep -q '^# frame$' "$work/game.rec" || fail "no frame was recorded"
 mkdir "$work/recorded"
 mv "$work"/screenshot*.tga "$work/recorded/"
-[ -e "$work/recorded/screenshot001.tga" ] || fail "the recorded game did not write two screenshots"
+[ -e "$work/recorded/screenshot001.tga" ] ||
+    fail "the recorded game did not write two screenshots: $(ls "$work/recorded"), $(grep -c '^# key 123' "$work/game.rec") F12 recorded"
 
 # The server is not needed to replay.
 kill -TERM "$serverpid"
