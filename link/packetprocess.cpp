@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/sim/random.h"
+#include "common/random.h"
 
 namespace {
 const char* describe(sharedresult r) {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "client/sim/random.h"
+#include "common/random.h"
 
 connectionclass::connectionclass(linkport& port, const linkmessages& messages, windowhandle serverwindow)
     : port(port), messages(messages), serverwindow(serverwindow) {}

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "client/sim/float32.h"
 #include "client/sim/projectilecalc.h"
-#include "client/sim/random.h"
+#include "common/random.h"
 #include "client/sim/target.h"
 
 calcclass::calcclass(soundeventsclass& sound_, messagesinkclass& messages_, dockmenuhookclass& dockmenu_)
@@ -55,7 +56,7 @@ void calcclass::update(unsigned dt) {
 
     explosions.update(dt);
 
-    if (inputmode == 1)
+    if (inputmode == dockmenumode)
         dockmenu.update(dt);
 
     messages.update(dt);
@@ -109,8 +110,6 @@ void calcclass::land() {
     const movementclass& m = *player->movement;
     for (const planetclass& planet : planets) {
         if (distance(m.x, m.y, planet.x, planet.y) < planet.radius) {
-            inputmode = 1;
-            viewmode = 1;
             dockmenu.openmenu(0);
             return;
         }
@@ -162,12 +161,12 @@ void calcclass::dockstep(unsigned dt) {
     movementclass& pair = *pairmovement;
     movementclass& p = *player->movement;
     movementclass& d = *dockedship->movement;
+    // Only the linear persistence follows the two ships: the pair keeps the spin persistence of
+    // a new body, 1.0, whatever the hulls.
     pair.linearpersist = (p.linearpersist + d.linearpersist) / 2;
-    // The pair turns like the ships it is made of.
-    pair.angularpersist = (p.angularpersist + d.angularpersist) / 2;
     pair.mass = p.mass + d.mass;
-    pair.force = static_cast<float>((p.force + d.force) / 2);
-    pair.torque = static_cast<float>((p.torque + d.torque) / 2);
+    pair.force = float32((p.force + d.force) / 2);
+    pair.torque = float32((p.torque + d.torque) / 2);
     pair.integrate(dt);
     for (movementclass* m : {&p, &d}) {
         m->x = pair.x;

@@ -3,8 +3,9 @@
 #include "client/sim/ai.h"
 #include "client/sim/calc.h"
 #include "client/sim/catalogue.h"
+#include "client/sim/float32.h"
 #include "client/sim/particlestream.h"
-#include "client/sim/random.h"
+#include "common/random.h"
 #include "client/sim/shealddisplay.h"
 
 shipclass::shipclass(calcclass& world_, uint16_t model_, bool local_) : world(world_) {
@@ -75,8 +76,8 @@ void shipclass::update(unsigned dt) {
     }
 
     controller->update(dt);
-    movement->force = static_cast<float>(controller->trustforce);
-    movement->torque = static_cast<float>(controller->turntorque());
+    movement->force = float32(controller->trustforce);
+    movement->torque = float32(controller->turntorque());
 
     const double level = controller->enginelevel();
     world.sound.updateenginesound(*this);

@@ -1,5 +1,7 @@
 #include "client/sim/systemcalc.h"
 
+#include "client/sim/float32.h"
+
 systemcalcclass::systemcalcclass(trustclass& controller_, const std::array<baseclass*, 5>& systems_)
     : controller(&controller_), systems(systems_) {}
 
@@ -14,7 +16,7 @@ void systemcalcclass::update(unsigned dt) {
     double percent[5];
     for (int k = 0; k < 5; ++k)
         percent[k] = systems[k]->psipercent();
-    controller->power = static_cast<float>(percent[plasmatype]);
+    controller->power = float32(percent[plasmatype]);
     for (baseclass* s : systems)
         for (int k = 0; k < 5; ++k)
             s->feedpercent[k] = percent[k];

@@ -115,13 +115,13 @@ bool poweroftwo(int v) {
     return v > 0 && (v & (v - 1)) == 0;
 }
 
-class artfiles : public ::testing::TestWithParam<std::string> {};
+class ArtFiles : public ::testing::TestWithParam<std::string> {};
 
 // Each file: where the loader looks, a power-of-two size, a type the reader takes, and the same
 // pixels from the game's decoder as from ImageMagick. ImageMagick honours the origin bit (with
 // -auto-orient it gives the picture upright); the game's reader ignores it and hands over the
 // rows in file order, so a bottom-left file's first row is ImageMagick's last.
-TEST_P(artfiles, readsasimagemagickreadsit) {
+TEST_P(ArtFiles, ReadsAsImageMagickReadsIt) {
     std::string path = game + "/" + GetParam();
     ASSERT_TRUE(std::filesystem::exists(path)) << path;
     std::vector<unsigned char> file = readbytes(path);
@@ -153,7 +153,7 @@ TEST_P(artfiles, readsasimagemagickreadsit) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(all, artfiles, ::testing::ValuesIn(expectedfiles()),
+INSTANTIATE_TEST_SUITE_P(All, ArtFiles, ::testing::ValuesIn(expectedfiles()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param;
                              for (char& c : name)
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(all, artfiles, ::testing::ValuesIn(expectedfiles()),
 
 // The types of the reader that the client meets in its own data: run-length true colour with
 // alpha, uncompressed 24-bit, and colour-mapped 8-bit, plain and run-length.
-TEST(art, everyreadpathhasrealdata) {
+TEST(Art, EveryReadPathHasRealData) {
     std::array<int, 11> seen = {};
     for (const std::string& f : expectedfiles()) {
         std::vector<unsigned char> file = readbytes(game + "/" + f);
@@ -177,7 +177,7 @@ TEST(art, everyreadpathhasrealdata) {
     EXPECT_GT(seen[9], 0);
 }
 
-TEST(art, highresolutionfilesaretwicethesize) {
+TEST(Art, HighResolutionFilesAreTwiceTheSize) {
     for (const char* name : {"ship0.tga", "ship1.tga", "ship2.tga", "ship3.tga", "txt0.tga"}) {
         picture low = decode(game + "/texture/" + name), high = decode(game + "/texture_high/" + name);
         EXPECT_EQ(high.width, 2 * low.width) << name;
@@ -187,7 +187,7 @@ TEST(art, highresolutionfilesaretwicethesize) {
 
 // A hull stands free on a transparent ground, its body is opaque along its length, and its light
 // map lights only the hull: in every quarter, lit texels lie where the hull has alpha.
-TEST(art, hullsandtheirlightmaps) {
+TEST(Art, HullsAndTheirLightMaps) {
     for (int m = 0; m < 4; ++m) {
         std::string n = std::to_string(m);
         picture hull = decode(game + "/texture/ship" + n + ".tga");
@@ -246,7 +246,7 @@ TEST(art, hullsandtheirlightmaps) {
 // cell j at s from (j mod 12) / 12 and t from 1 - (j div 12 + 1) / 8. Every printable code has a
 // glyph in its cell, the space is empty, and glyphs stand upright: an underscore sits low in its
 // cell, a caret high.
-TEST(art, fontcells) {
+TEST(Art, FontCells) {
     for (const char* folder : {"texture", "texture_high"}) {
         picture font = decode(game + "/" + folder + "/txt0.tga");
         ASSERT_EQ(font.depth, 4);
@@ -279,7 +279,7 @@ TEST(art, fontcells) {
 // Pictures drawn with repeat wrap join without a seam: the step from the last column to the
 // first (and, where the picture repeats upwards too, from the last row to the first) is no
 // larger than the largest step between neighbours inside the picture.
-TEST(art, repeatingpicturesjoin) {
+TEST(Art, RepeatingPicturesJoin) {
     struct wrapcase {
         const char* file;
         bool rows;
@@ -322,7 +322,7 @@ TEST(art, repeatingpicturesjoin) {
 }
 
 // The generator has seeds of its own: painting a file again gives the same bytes.
-TEST(art, paintingagaingivesthesamefiles) {
+TEST(Art, PaintingAgainGivesTheSameFiles) {
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("corvane-art-" + std::to_string(getpid()));
     std::vector<std::string> names = {"texture/ship2.tga",   "texture/shiplightmap1.tga",

@@ -22,9 +22,9 @@ int struckby(unsigned seed) {
 }
 } // namespace
 
-using damagetest = worldtest;
+using Damage = World;
 
-TEST_F(damagetest, ShieldsAbsorbByPressureAndOneBlowInFourStrikesASystem) {
+TEST_F(Damage, ShieldsAbsorbByPressureAndOneBlowInFourStrikesASystem) {
     struct damagecase {
         double shield;
         bool systemhit;
@@ -75,7 +75,7 @@ TEST_F(damagetest, ShieldsAbsorbByPressureAndOneBlowInFourStrikesASystem) {
     }
 }
 
-TEST_F(damagetest, HullSectionsTakeTheBlowByDirectionFromTheNose) {
+TEST_F(Damage, HullSectionsTakeTheBlowByDirectionFromTheNose) {
     enum { front = 1, right = 2, rear = 4, left = 8 };
     struct sectioncase {
         double heading, bearing;
@@ -100,7 +100,7 @@ TEST_F(damagetest, HullSectionsTakeTheBlowByDirectionFromTheNose) {
     }
 }
 
-TEST_F(damagetest, PlayerReadsItsHullAfterEveryHullBlow) {
+TEST_F(Damage, PlayerReadsItsHullAfterEveryHullBlow) {
     player().systems[shealdtype]->psi = 0;
     std::srand(seedfor(false));
     player().takehit(0, 0, 0, 10, 3);
@@ -113,7 +113,7 @@ TEST_F(damagetest, PlayerReadsItsHullAfterEveryHullBlow) {
     EXPECT_EQ(messages.shown.size(), 1u) << "a system hit spares the hull and says nothing";
 }
 
-TEST_F(damagetest, HullBelowAThousandthDestroysTheShipWithAnExplosion) {
+TEST_F(Damage, HullBelowAThousandthDestroysTheShipWithAnExplosion) {
     shipclass& ship = spawn();
     ship.systems[shealdtype]->psi = 0;
     ship.hullplates = 10.0011;
@@ -130,7 +130,7 @@ TEST_F(damagetest, HullBelowAThousandthDestroysTheShipWithAnExplosion) {
     EXPECT_DOUBLE_EQ(world.explosions.effects[0]->movement.x, ship.movement->x);
 }
 
-TEST_F(damagetest, AWreckStruckAgainInTheSamePassExplodesOnlyOnce) {
+TEST_F(Damage, AWreckStruckAgainInTheSamePassExplodesOnlyOnce) {
     shipclass& ship = spawn();
     ship.systems[shealdtype]->psi = 0;
     ship.hullplates = 0.0005;
@@ -142,7 +142,7 @@ TEST_F(damagetest, AWreckStruckAgainInTheSamePassExplodesOnlyOnce) {
     EXPECT_EQ(world.explosions.effects.size(), 1u);
 }
 
-TEST_F(damagetest, AHitClampsARepairedHullToItsMaximum) {
+TEST_F(Damage, AHitClampsARepairedHullToItsMaximum) {
     shipclass& ship = spawn();
     ship.repairhull(50);
     ship.hullsections[rearsection] = 80;

@@ -3,9 +3,9 @@
 
 #include "tests/combat/worldfixture.h"
 
-using firingtest = worldtest;
+using Firing = World;
 
-TEST_F(firingtest, ShotAtStartFliesTwoSecondsStraightAheadAtFullWeaponPressure) {
+TEST_F(Firing, ShotAtStartFliesTwoSecondsStraightAheadAtFullWeaponPressure) {
     struct pose {
         double heading, vx, vy;
     };
@@ -37,7 +37,7 @@ TEST_F(firingtest, ShotAtStartFliesTwoSecondsStraightAheadAtFullWeaponPressure) 
     EXPECT_EQ(sound.flying, 1);
 }
 
-TEST_F(firingtest, ShotAtHighestPressureLastsThreeSeconds) {
+TEST_F(Firing, ShotAtHighestPressureLastsThreeSeconds) {
     player().systems[weapiontype]->psi = 150;
     player().fire(0);
     ASSERT_EQ(shots().size(), 1u);
@@ -46,7 +46,7 @@ TEST_F(firingtest, ShotAtHighestPressureLastsThreeSeconds) {
     EXPECT_DOUBLE_EQ(player().systems[weapiontype]->psi, 150 - 6);
 }
 
-TEST_F(firingtest, EachShotCostsFivePressureAndWeaponsReloadInAHundredMilliseconds) {
+TEST_F(Firing, EachShotCostsFivePressureAndWeaponsReloadInAHundredMilliseconds) {
     baseclass& weapons = *player().systems[weapiontype];
     player().fire(0);
     EXPECT_DOUBLE_EQ(weapons.psi, 95);
@@ -64,7 +64,7 @@ TEST_F(firingtest, EachShotCostsFivePressureAndWeaponsReloadInAHundredMillisecon
     EXPECT_DOUBLE_EQ(before - weapons.psi, static_cast<int>((percent + 50) / 30));
 }
 
-TEST_F(firingtest, NobodyFiresWhileDockedAtAPlanet) {
+TEST_F(Firing, NobodyFiresWhileDockedAtAPlanet) {
     shipclass& other = spawn();
     world.viewmode = 1;
     player().fire(0);
@@ -74,7 +74,7 @@ TEST_F(firingtest, NobodyFiresWhileDockedAtAPlanet) {
     EXPECT_TRUE(sound.fired.empty());
 }
 
-TEST_F(firingtest, ShotExpiresAfterItsLifetimeAndStopsItsSound) {
+TEST_F(Firing, ShotExpiresAfterItsLifetimeAndStopsItsSound) {
     player().fire(0);
     // Short steps would let the shot strike its own ship.
     run(125, 16); // 2000 ms: age equal to the lifetime is not yet expired
@@ -85,7 +85,7 @@ TEST_F(firingtest, ShotExpiresAfterItsLifetimeAndStopsItsSound) {
     EXPECT_EQ(sound.flying, 0);
 }
 
-TEST_F(firingtest, InMillisecondStepsAShotStrikesAShipAtThePlayersPositionAndThePlayer) {
+TEST_F(Firing, InMillisecondStepsAShotStrikesAShipAtThePlayersPositionAndThePlayer) {
     shipclass& other = spawn();
     // Its nose is on the player too: without weapons pressure it cannot answer in this step.
     other.systems[weapiontype]->psi = 0;
@@ -108,14 +108,14 @@ TEST_F(firingtest, InMillisecondStepsAShotStrikesAShipAtThePlayersPositionAndThe
     EXPECT_TRUE(shots().empty());
 }
 
-TEST_F(firingtest, ShotEscapesItsOwnShipInFrameLengthSteps) {
+TEST_F(Firing, ShotEscapesItsOwnShipInFrameLengthSteps) {
     player().fire(0);
     run(1, 16);
     EXPECT_TRUE(sound.hits.empty());
     EXPECT_FALSE(shots()[0]->hit);
 }
 
-TEST_F(firingtest, KillingAComputerShipGivesAHundredCredits) {
+TEST_F(Firing, KillingAComputerShipGivesAHundredCredits) {
     spawn().hullplates = 5;
     // The player sits behind the other ship, so its shots leave it before the first hit pass.
     double credits = world.credits;

@@ -5,7 +5,7 @@
 
 #include "client/sim/projectilecalc.h"
 
-TEST(oval, ReachesHitradiusAbeamAndStretchTimesFartherAlongTheAxis) {
+TEST(Oval, ReachesHitradiusAbeamAndStretchTimesFartherAlongTheAxis) {
     struct ovalcase {
         double heading, px, py;
         bool hit;

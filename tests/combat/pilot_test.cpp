@@ -5,7 +5,7 @@
 #include "client/sim/trust.h"
 #include "tests/combat/worldfixture.h"
 
-using pilottest = worldtest;
+using PilotInWorld = World;
 
 namespace {
 double headingerror(double heading, double wanted) {
@@ -14,7 +14,7 @@ double headingerror(double heading, double wanted) {
 }
 } // namespace
 
-TEST(pilot, TurnsTowardsTheLeadPointAndAsksToFireOnlyWithTheNoseOnIt) {
+TEST(Pilot, TurnsTowardsTheLeadPointAndAsksToFireOnlyWithTheNoseOnIt) {
     struct turncase {
         double targetx, targety; // target at rest; the pilot at the origin, heading 0
         int8_t turn;             // the turn setting's sign after one step
@@ -47,7 +47,7 @@ TEST(pilot, TurnsTowardsTheLeadPointAndAsksToFireOnlyWithTheNoseOnIt) {
     }
 }
 
-TEST(pilot, ReversingTheTurnStartsItFromZero) {
+TEST(Pilot, ReversingTheTurnStartsItFromZero) {
     trustclass controller;
     movementclass own, target;
     aiclass pilot(controller, own);
@@ -64,7 +64,7 @@ TEST(pilot, ReversingTheTurnStartsItFromZero) {
     EXPECT_EQ(pilot.lastturn, -1);
 }
 
-TEST(pilot, AimFallsWithRangeAndRelativeSpeed) {
+TEST(Pilot, AimFallsWithRangeAndRelativeSpeed) {
     struct aimcase {
         double range, targetvy;
         double aim;
@@ -98,7 +98,7 @@ TEST(pilot, AimFallsWithRangeAndRelativeSpeed) {
     EXPECT_LT(pilot.aim, 0);
 }
 
-TEST(pilot, LeadPointIsWhereTheTargetWillBeAfterAQuarterSecondPerUnitOfRange) {
+TEST(Pilot, LeadPointIsWhereTheTargetWillBeAfterAQuarterSecondPerUnitOfRange) {
     trustclass controller;
     movementclass own, target;
     target.x = 4;
@@ -113,7 +113,7 @@ TEST(pilot, LeadPointIsWhereTheTargetWillBeAfterAQuarterSecondPerUnitOfRange) {
     EXPECT_DOUBLE_EQ(target.y, 0) << "the target itself does not move";
 }
 
-TEST_F(pilottest, APursuingShipTurnsToThePlayerAndFiresWithItsNoseOnHim) {
+TEST_F(PilotInWorld, APursuingShipTurnsToThePlayerAndFiresWithItsNoseOnHim) {
     shipclass& hunter = spawn();
     player().movement->x = 3; // to the hunter's right, at rest
     bool turned = false;

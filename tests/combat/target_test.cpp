@@ -4,7 +4,7 @@
 
 #include "tests/combat/worldfixture.h"
 
-using targettest = worldtest;
+using Target = World;
 
 namespace {
 std::vector<uint16_t> idsofothers(calcclass& world) {
@@ -16,14 +16,14 @@ std::vector<uint16_t> idsofothers(calcclass& world) {
 }
 } // namespace
 
-TEST_F(targettest, AloneThePlayerCannotBeTargeted) {
+TEST_F(Target, AloneThePlayerCannotBeTargeted) {
     for (bool upward : {true, false}) {
         world.target->cycletarget(world, upward);
         EXPECT_FALSE(world.target->hastarget);
     }
 }
 
-TEST_F(targettest, OneShipIsSelectedClearedAndSelectedAgain) {
+TEST_F(Target, OneShipIsSelectedClearedAndSelectedAgain) {
     uint16_t id = spawn().shipid;
     for (bool upward : {true, false}) {
         world.target->cycletarget(world, upward);
@@ -38,7 +38,7 @@ TEST_F(targettest, OneShipIsSelectedClearedAndSelectedAgain) {
     }
 }
 
-TEST_F(targettest, CyclingWalksTheIdsInOrderPastThePlayerAndOffTheEnd) {
+TEST_F(Target, CyclingWalksTheIdsInOrderPastThePlayerAndOffTheEnd) {
     for (int i = 0; i < 5; ++i)
         spawn();
     std::vector<uint16_t> ids = idsofothers(world);
@@ -57,7 +57,7 @@ TEST_F(targettest, CyclingWalksTheIdsInOrderPastThePlayerAndOffTheEnd) {
     }
 }
 
-TEST_F(targettest, ADestroyedTargetGivesWayToTheNextHigherId) {
+TEST_F(Target, ADestroyedTargetGivesWayToTheNextHigherId) {
     for (int i = 0; i < 3; ++i)
         spawn();
     std::vector<uint16_t> ids = idsofothers(world);
@@ -77,7 +77,7 @@ TEST_F(targettest, ADestroyedTargetGivesWayToTheNextHigherId) {
     EXPECT_FALSE(world.target->hastarget) << "no higher id";
 }
 
-TEST_F(targettest, ADestroyedTargetInTheWorldStepMovesOnAndIsNeverDockedTo) {
+TEST_F(Target, ADestroyedTargetInTheWorldStepMovesOnAndIsNeverDockedTo) {
     for (int i = 0; i < 2; ++i)
         spawn();
     std::vector<uint16_t> ids = idsofothers(world);
@@ -99,7 +99,7 @@ TEST_F(targettest, ADestroyedTargetInTheWorldStepMovesOnAndIsNeverDockedTo) {
     EXPECT_EQ(world.target->targetid, ids[1]);
 }
 
-TEST_F(targettest, ReadoutsFollowTheTargetAndCloseTimeCountsOnlyWhileClosing) {
+TEST_F(Target, ReadoutsFollowTheTargetAndCloseTimeCountsOnlyWhileClosing) {
     shipclass& other = spawn();
     world.target->cycletarget(world, true);
     targetclass& t = *world.target;

@@ -44,10 +44,10 @@ class recordingsoundclass final : public silentsoundeventsclass {
     int flying = 0; // projectile hums started and not yet stopped
 };
 
-class worldtest : public ::testing::Test {
+class World : public ::testing::Test {
   protected:
     // The generator is never seeded by the game; each test starts it where the game does.
-    worldtest() { std::srand(1); }
+    World() { std::srand(1); }
 
     shipclass& player() { return *world.playership(); }
     shipclass& spawn() {

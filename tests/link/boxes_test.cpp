@@ -26,7 +26,7 @@ class nestingboxes : public packetdisplay {
 };
 } // namespace
 
-TEST(packetboxes, afloodnestsnodeeperthantheboundandlosesnothing) {
+TEST(PacketBoxes, AFloodNestsNoDeeperThanTheBoundAndLosesNothing) {
     nestingboxes boxes;
     packetboxesclass display(boxes, nullptr);
     boxes.outer = &display;
@@ -41,7 +41,7 @@ TEST(packetboxes, afloodnestsnodeeperthantheboundandlosesnothing) {
     EXPECT_EQ(display.waiting(), 0u);
 }
 
-TEST(packetboxes, quittingshowsnomorewaitingpackets) {
+TEST(PacketBoxes, QuittingShowsNoMoreWaitingPackets) {
     nestingboxes boxes;
     bool quitting = false;
     packetboxesclass display(boxes, [&] { return quitting; });
@@ -55,7 +55,7 @@ TEST(packetboxes, quittingshowsnomorewaitingpackets) {
     EXPECT_EQ(boxes.shown.size(), 21u);
 }
 
-TEST(packetboxes, awaitingqueuebeyonditsboundisdroppedandcounted) {
+TEST(PacketBoxes, AWaitingQueueBeyondItsBoundIsDroppedAndCounted) {
     nestingboxes boxes;
     packetboxesclass display(boxes, nullptr);
     boxes.outer = &display;

@@ -16,7 +16,7 @@ packet asreceived(uint16_t id, const packet& sent) {
 }
 } // namespace
 
-TEST(catalogue, thetextpacketofa7clientreadsback) {
+TEST(PacketCatalogue, TheTextPacketOfA7ClientReadsBack) {
     const packet hello = maketextpacket("hello");
     EXPECT_EQ(hello.length, 7);
     const packet received = asreceived(7, hello);
@@ -25,7 +25,7 @@ TEST(catalogue, thetextpacketofa7clientreadsback) {
     EXPECT_EQ(clientpackettext(received), "hello");
 }
 
-TEST(catalogue, captionsandtextsofoddpackets) {
+TEST(PacketCatalogue, CaptionsAndTextsOfOddPackets) {
     const struct {
         std::string bytes; // as received by the server, id first
         std::string caption, text;
@@ -55,7 +55,7 @@ TEST(catalogue, captionsandtextsofoddpackets) {
     }
 }
 
-TEST(catalogue, serverpacketsnamethefirstfieldthetype) {
+TEST(PacketCatalogue, ServerPacketsNameTheFirstFieldTheType) {
     packet p;
     p.clear();
     p.putu16(42);
@@ -64,7 +64,7 @@ TEST(catalogue, serverpacketsnamethefirstfieldthetype) {
     EXPECT_EQ(serverpackettext(p), "routed");
 }
 
-TEST(catalogue, alongtextiscuttowhatablockcancarry) {
+TEST(PacketCatalogue, ALongTextIsCutToWhatABlockCanCarry) {
     const packet p = maketextpacket(std::string(5000, 'a'));
     EXPECT_EQ(p.length, maxclientpacket);
     EXPECT_EQ(asreceived(1, p).length, packetcapacity);

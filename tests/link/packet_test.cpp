@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-TEST(packet, sixteenbitfieldsarelowbytefirst) {
+TEST(Packet, SixteenBitFieldsAreLowByteFirst) {
     const struct {
         uint16_t value;
         uint8_t low, high;
@@ -20,7 +20,7 @@ TEST(packet, sixteenbitfieldsarelowbytefirst) {
     }
 }
 
-TEST(packet, writesadvancecursorandlengthtogether) {
+TEST(Packet, WritesAdvanceCursorAndLengthTogether) {
     packet p;
     p.clear();
     p.putu16(65535);
@@ -32,7 +32,7 @@ TEST(packet, writesadvancecursorandlengthtogether) {
     EXPECT_EQ(p.rest(), "hello");
 }
 
-TEST(packet, readspastlengthyieldzeroandstayinside) {
+TEST(Packet, ReadsPastLengthYieldZeroAndStayInside) {
     packet p;
     p.clear();
     p.putu16(0x0A0B);
@@ -56,7 +56,7 @@ TEST(packet, readspastlengthyieldzeroandstayinside) {
     EXPECT_TRUE(p.rest().empty());
 }
 
-TEST(packet, awritethatwouldpassthecapacitywritesnothing) {
+TEST(Packet, AWriteThatWouldPassTheCapacityWritesNothing) {
     packet p;
     p.clear();
     ASSERT_TRUE(p.putu16(1));
@@ -74,7 +74,7 @@ TEST(packet, awritethatwouldpassthecapacitywritesnothing) {
     EXPECT_TRUE(p.putbytes("z", 0));
 }
 
-TEST(packet, arewoundwritecannotpushlengthpastthecapacity) {
+TEST(Packet, ARewoundWriteCannotPushLengthPastTheCapacity) {
     packet p;
     p.clear();
     static const uint8_t filler[packetcapacity] = {};
@@ -84,7 +84,7 @@ TEST(packet, arewoundwritecannotpushlengthpastthecapacity) {
     EXPECT_EQ(p.length, packetcapacity);
 }
 
-TEST(packetspool, firstinfirstoutbycopy) {
+TEST(PacketSpool, FirstInFirstOutByCopy) {
     packetspoolclass spool;
     EXPECT_FALSE(spool.haspackets());
     packet a, b;

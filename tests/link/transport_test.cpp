@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "client/sim/random.h"
+#include "common/random.h"
 #include "platform/sharedmemory.h"
 #include "tests/link/fakeport.h"
 
@@ -62,7 +62,7 @@ class recordingdisplay : public packetdisplay {
     std::vector<std::size_t> postsbefore;
 };
 
-struct clientfixture : ::testing::Test {
+struct ClientLink : ::testing::Test {
     recordingport port;
     linkmessages messages = testmessages();
     recordingdisplay display{port};
@@ -78,7 +78,7 @@ struct clientfixture : ::testing::Test {
 };
 } // namespace
 
-TEST_F(clientfixture, thehandshakeneedsbothrepliesinanyorder) {
+TEST_F(ClientLink, TheHandshakeNeedsBothRepliesInAnyOrder) {
     link.announce(own);
     ASSERT_EQ(port.broadcasts.size(), 1u);
     EXPECT_EQ(port.broadcasts[0], (postedmessage{0, messages.clientmessage, 0, own}));
@@ -95,13 +95,13 @@ TEST_F(clientfixture, thehandshakeneedsbothrepliesinanyorder) {
     EXPECT_FALSE(link.handlemessage(0xC0FF, 0, 0));
 }
 
-TEST_F(clientfixture, asendbeforethehandshakeisrefused) {
+TEST_F(ClientLink, ASendBeforeTheHandshakeIsRefused) {
     EXPECT_FALSE(link.sendtext("hello"));
     EXPECT_EQ(link.transport.heldblocks(), 0u);
     EXPECT_TRUE(port.posts.empty());
 }
 
-TEST_F(clientfixture, ablockcarriestheidthenthepacketandliveswithinitsidsrange) {
+TEST_F(ClientLink, ABlockCarriesTheIdThenThePacketAndLivesWithinItsIdsRange) {
     const struct { uint16_t id; } cases[] = {{5}, {0}, {65535}};
     for (const auto& c : cases) {
         logon(c.id);
@@ -129,7 +129,7 @@ TEST_F(clientfixture, ablockcarriestheidthenthepacketandliveswithinitsidsrange) 
     }
 }
 
-TEST_F(clientfixture, apacketthatwouldnotfitablockisrefused) {
+TEST_F(ClientLink, APacketThatWouldNotFitABlockIsRefused) {
     logon(3);
     packet p;
     p.clear();
@@ -143,14 +143,14 @@ TEST_F(clientfixture, apacketthatwouldnotfitablockisrefused) {
     EXPECT_EQ(port.posts.back().lparam, static_cast<uint32_t>(packetcapacity));
 }
 
-TEST_F(clientfixture, ablockforaserverthathasgoneisreleasedatonce) {
+TEST_F(ClientLink, ABlockForAServerThatHasGoneIsReleasedAtOnce) {
     logon(3);
     port.alive.clear();
     EXPECT_FALSE(link.sendtext("anyone?"));
     EXPECT_EQ(link.transport.heldblocks(), 0u);
 }
 
-TEST_F(clientfixture, aserverpacketisfreedbeforeitisshown) {
+TEST_F(ClientLink, AServerPacketIsFreedBeforeItIsShown) {
     logon(3);
     const uint32_t n = 3999999001u;
     forgedblock block("serverpacket", n, std::string("\x2A\x00news", 6));
@@ -166,7 +166,7 @@ TEST_F(clientfixture, aserverpacketisfreedbeforeitisshown) {
     EXPECT_EQ(port.posts.size(), 1u);
 }
 
-TEST(transport, areceivernevercopiespasttheblockorthepacket) {
+TEST(Transport, AReceiverNeverCopiesPastTheBlockOrThePacket) {
     const std::string own = testprefix("own"), peer = testprefix("peer");
     packetprocessclass transport(own.c_str(), peer.c_str());
     const std::string big(3000, 'x');
@@ -218,7 +218,7 @@ TEST(Transport, AReceiverNeverFaultsOnABlockItsCreatorShrinksMeanwhile) {
     creator.join();
 }
 
-TEST(transport, theoldestblockgoeswhentoomanywaitfortheirnotice) {
+TEST(Transport, TheOldestBlockGoesWhenTooManyWaitForTheirNotice) {
     const std::string own = testprefix("held"), peer = testprefix("unused");
     std::string firstname;
     {
@@ -239,7 +239,7 @@ TEST(transport, theoldestblockgoeswhentoomanywaitfortheirnotice) {
     EXPECT_EQ(heldsharedblocks(), 0) << "the transport releases what it holds when it goes";
 }
 
-TEST(transport, atakennameisdrawnagain) {
+TEST(Transport, ATakenNameIsDrawnAgain) {
     const std::string own = testprefix("taken"), peer = testprefix("unused");
     packetprocessclass transport(own.c_str(), peer.c_str());
     std::srand(12345);

@@ -16,7 +16,7 @@ struct message {
     uint32_t id, wparam;
 };
 
-class glxwindow : public ::testing::Test {
+class GlxWindow : public ::testing::Test {
   protected:
     void TearDown() override {
         if (window)
@@ -77,7 +77,7 @@ std::vector<uint8_t> backpixel(int x, int y) {
 
 const std::vector<uint8_t> red = {255, 0, 0}, blue = {0, 0, 255};
 
-TEST_F(glxwindow, coversthescreenasanoverrideredirectpopupwithoutawindowmanager) {
+TEST_F(GlxWindow, CoversTheScreenAsAnOverrideRedirectPopupWithoutAWindowManager) {
     ASSERT_FALSE(windowmanagerrunning());
     ASSERT_NE(create(), 0u);
     ASSERT_FALSE(messages.empty());
@@ -90,7 +90,7 @@ TEST_F(glxwindow, coversthescreenasanoverrideredirectpopupwithoutawindowmanager)
     EXPECT_EQ(shell("xprop -id " + std::to_string(window) + " WM_NAME"), "WM_NAME(STRING) = \"Corvane\"\n");
 }
 
-TEST_F(glxwindow, activationnoticesfollowthefocus) {
+TEST_F(GlxWindow, ActivationNoticesFollowTheFocus) {
     ASSERT_NE(create(), 0u);
     ASSERT_TRUE(waitforactivate(1));
     otherwindow other;
@@ -102,7 +102,7 @@ TEST_F(glxwindow, activationnoticesfollowthefocus) {
     EXPECT_TRUE(waitforactivate(1));
 }
 
-TEST_F(glxwindow, asksforfullscreenstatewhenawindowmanagerruns) {
+TEST_F(GlxWindow, AsksForFullScreenStateWhenAWindowManagerRuns) {
     // A stand-in manager: another connection owning the screen's WM_S0 selection.
     Display* manager = XOpenDisplay(nullptr);
     ASSERT_NE(manager, nullptr);
@@ -119,7 +119,7 @@ TEST_F(glxwindow, asksforfullscreenstatewhenawindowmanagerruns) {
     EXPECT_FALSE(windowmanagerrunning());
 }
 
-TEST_F(glxwindow, drawingisreadbackfromthebackbufferandfromthescreen) {
+TEST_F(GlxWindow, DrawingIsReadBackFromTheBackBufferAndFromTheScreen) {
     // As the client does: the context is made while the window procedure handles wmcreate.
     std::unique_ptr<glcontextclass> context;
     window = createfullscreenwindow("Corvane", [&](windowhandle made, uint32_t id, uint32_t, uint32_t) {
@@ -151,7 +151,7 @@ TEST_F(glxwindow, drawingisreadbackfromthebackbufferandfromthescreen) {
     EXPECT_EQ(at(1020, 765), blue);
 }
 
-TEST(glxcontext, ahiddenwindowcontextdrawsandcanbemadeagainandagain) {
+TEST(GlxContext, AHiddenWindowContextDrawsAndCanBeMadeAgainAndAgain) {
     for (int round = 0; round < 3; ++round) {
         glcontextclass context(64, 32);
         ASSERT_TRUE(context.valid());

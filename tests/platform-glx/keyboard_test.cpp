@@ -55,7 +55,7 @@ void xdotool(const std::string& arguments) {
     ASSERT_EQ(system(("xdotool " + arguments).c_str()), 0) << arguments;
 }
 
-TEST(keyboard, keysheldareseenundertheirvirtualkeycodes) {
+TEST(Keyboard, KeysHeldAreSeenUnderTheirVirtualKeyCodes) {
     EXPECT_EQ(held(), std::vector<int>{});
     for (const keycase& key : heldkeys()) {
         SCOPED_TRACE(key.keysym);
@@ -66,14 +66,14 @@ TEST(keyboard, keysheldareseenundertheirvirtualkeycodes) {
     }
 }
 
-TEST(keyboard, severalkeysheldtogetherareallseen) {
+TEST(Keyboard, SeveralKeysHeldTogetherAreAllSeen) {
     xdotool("keydown Shift_L Control_R Up Left w");
     EXPECT_EQ(held(), (std::vector<int>{0x10, 0x11, 0x25, 0x26, 0x57}));
     xdotool("keyup Shift_L Control_R Up Left w");
     EXPECT_EQ(held(), std::vector<int>{});
 }
 
-TEST(keyboard, keysareseenwhileanotherprogramswindowhasthefocus) {
+TEST(Keyboard, KeysAreSeenWhileAnotherProgramsWindowHasTheFocus) {
     otherwindow other;
     ASSERT_TRUE(other.focus());
     ASSERT_EQ(shell("xdotool getwindowfocus"), other.id + "\n");
@@ -83,7 +83,7 @@ TEST(keyboard, keysareseenwhileanotherprogramswindowhasthefocus) {
     EXPECT_EQ(held(), std::vector<int>{});
 }
 
-TEST(keyboard, keysymsmaptocodesonbothlevelsofakey) {
+TEST(Keyboard, KeysymsMapToCodesOnBothLevelsOfAKey) {
     const struct {
         const char* keysym;
         int code;
@@ -122,7 +122,7 @@ TEST(keyboard, keysymsmaptocodesonbothlevelsofakey) {
     EXPECT_EQ(virtualkeyfromkeysym(0), 0);
 }
 
-TEST(keyboard, everycodegivesthekeysymofitskeysfirstlevel) {
+TEST(Keyboard, EveryCodeGivesTheKeysymOfItsKeysFirstLevel) {
     for (const keycase& key : heldkeys()) {
         SCOPED_TRACE(key.keysym);
         unsigned long keysym = keysymfromvirtualkey(key.code);

@@ -42,7 +42,7 @@ std::string clickbutton(int index, int count) {
 const std::string waitforfocus =
     "for i in $(seq 50); do [ \"$(xdotool getwindowfocus)\" = \"$w\" ] && break; sleep 0.02; done; ";
 
-TEST(messagebox, answersbykeyboardmouseandclosing) {
+TEST(MessageBox, AnswersByKeyboardMouseAndClosing) {
     struct answering {
         uint32_t style;
         std::string action;
@@ -89,7 +89,7 @@ std::vector<long> numbers(const std::string& text) {
     return values;
 }
 
-TEST(messagebox, showsthecaptionthetextandtheerroricon) {
+TEST(MessageBox, ShowsTheCaptionTheTextAndTheErrorIcon) {
     auto plain =
         beside("Plain", waitforfocus + "xdotool getwindowname $w; " + measure + "xdotool key Return");
     EXPECT_EQ(messagebox(0, "one line", "Plain", mbok), idok);
@@ -119,7 +119,7 @@ TEST(MessageBox, ADestructionForgedByAnotherProgramLeavesTheBoxOpen) {
     EXPECT_EQ(answer, idyes);
 }
 
-TEST(messagebox, keepsdispatchingandnestsboxesfromprocedures) {
+TEST(MessageBox, KeepsDispatchingAndNestsBoxesFromProcedures) {
     uint32_t ping = registermessage("corvanetestping");
     std::vector<std::string> events;
     windowhandle window =
@@ -151,7 +151,7 @@ TEST(messagebox, keepsdispatchingandnestsboxesfromprocedures) {
     destroywindow(window);
 }
 
-TEST(messagebox, givesthekeyboardbacktothewindowthathadit) {
+TEST(MessageBox, GivesTheKeyboardBackToTheWindowThatHadIt) {
     windowhandle game = createwindow("corvane game", 0, 0, 300, 200, true, nullptr);
     ASSERT_TRUE(pumpuntil([&] { return focuswindow(game); }));
     auto script = beside("Passing", waitforfocus + "xdotool key Return; sleep 0.1; xdotool getwindowfocus");
@@ -161,7 +161,7 @@ TEST(messagebox, givesthekeyboardbacktothewindowthathadit) {
     destroywindow(game);
 }
 
-TEST(messagebox, aquitclosestheboxandstayspending) {
+TEST(MessageBox, AQuitClosesTheBoxAndStaysPending) {
     installterminationhandlers();
     auto script = beside("Quit me", "kill -TERM " + std::to_string(getpid()));
     EXPECT_EQ(messagebox(0, "text", "Quit me", mbyesno), idno);
@@ -169,7 +169,7 @@ TEST(messagebox, aquitclosestheboxandstayspending) {
     EXPECT_TRUE(pumpmessages());
 }
 
-TEST(messagebox, foreigntextcannotupsetthebox) {
+TEST(MessageBox, ForeignTextCannotUpsetTheBox) {
     std::string bytes;
     for (int i = 0; i < 2048; ++i) {
         bytes += char((i * 7919 + 13) % 255 + 1);
@@ -201,7 +201,7 @@ TEST(messagebox, foreigntextcannotupsetthebox) {
     }
 }
 
-TEST(messagebox, withoutadisplaytheboxgoestostandarderror) {
+TEST(MessageBox, WithoutADisplayTheBoxGoesToStandardError) {
     std::string output;
     EXPECT_EQ(shell("env -u DISPLAY " + peerpath() + " box 'No screen' 'text here' 4 2>&1", &output), 0);
     EXPECT_EQ(output, "No screen: text here\n7\n");

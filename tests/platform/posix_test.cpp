@@ -29,7 +29,7 @@ std::vector<std::string> entriesbeginning(const std::string& prefix) {
     return found;
 }
 
-TEST(sharedmemory, liveinaprivatefolderwithowneronlyaccess) {
+TEST(SharedMemory, LiveInAPrivateFolderWithOwnerOnlyAccess) {
     std::string name = uniquename("private");
     sharedblock block;
     ASSERT_EQ(createsharedblock(name.c_str(), 64, block), sharedresult::ok);
@@ -50,7 +50,7 @@ TEST(sharedmemory, liveinaprivatefolderwithowneronlyaccess) {
     releasesharedblock(name.c_str(), block);
 }
 
-TEST(sharedmemory, createisexclusiveandreleaseremovesthename) {
+TEST(SharedMemory, CreateIsExclusiveAndReleaseRemovesTheName) {
     std::string name = uniquename("exclusive");
     sharedblock first, second, opened;
     ASSERT_EQ(createsharedblock(name.c_str(), 16, first), sharedresult::ok);
@@ -68,7 +68,7 @@ TEST(sharedmemory, createisexclusiveandreleaseremovesthename) {
     EXPECT_TRUE(entriesbeginning(name).empty());
 }
 
-TEST(sharedmemory, openreportstherealsizewhateverwasannounced) {
+TEST(SharedMemory, OpenReportsTheRealSizeWhateverWasAnnounced) {
     std::string name = uniquename("short");
     sharedblock made, opened;
     ASSERT_EQ(createsharedblock(name.c_str(), 7, made), sharedresult::ok);
@@ -89,7 +89,7 @@ TEST(sharedmemory, openreportstherealsizewhateverwasannounced) {
     releasesharedblock(empty.c_str(), made);
 }
 
-TEST(sharedmemory, refusesbadnamesandblocksthatarenotprivate) {
+TEST(SharedMemory, RefusesBadNamesAndBlocksThatAreNotPrivate) {
     sharedblock block;
     for (const char* bad : {"", "../escape", "a/b", ".", "..", "sp ace", "\x01"}) {
         EXPECT_EQ(createsharedblock(bad, 8, block), sharedresult::refused) << bad;
@@ -116,7 +116,7 @@ TEST(sharedmemory, refusesbadnamesandblocksthatarenotprivate) {
     releasesharedblock(uniquename("anchor").c_str(), made);
 }
 
-TEST(sharedmemory, eachdisplayhasnamesofitsown) {
+TEST(SharedMemory, EachDisplayHasNamesOfItsOwn) {
     std::string name = uniquename("perdisplay");
     std::string display = getenv("DISPLAY");
     sharedblock here, there, opened;
@@ -136,7 +136,7 @@ TEST(sharedmemory, eachdisplayhasnamesofitsown) {
     EXPECT_EQ(opensharedblock(name.c_str(), opened), sharedresult::missing);
 }
 
-TEST(sharedmemory, aforkedchildendingdoesnotreleasetheparentsblocks) {
+TEST(SharedMemory, AForkedChildEndingDoesNotReleaseTheParentsBlocks) {
     std::string name = uniquename("parents");
     sharedblock block;
     ASSERT_EQ(createsharedblock(name.c_str(), 8, block), sharedresult::ok);
@@ -157,7 +157,7 @@ struct ending {
     bool released;
 };
 
-TEST(sharedmemory, blocksheldatexitarereleasedunlesskilled) {
+TEST(SharedMemory, BlocksHeldAtExitAreReleasedUnlessKilled) {
     const ending endings[] = {
         {"exit", {}, 0, true},                              // exit() from anywhere
         {"pump", {SIGTERM}, 0, true},                       // an orderly quit seen by the pump
@@ -239,7 +239,7 @@ TEST(SharedMemory, BlocksLiveInTheUsersRuntimeFolderOrAVerifiedFallback) {
     shell("rm -rf " + base);
 }
 
-TEST(instancelock, onlyoneholderperuseranddisplayandfreedwhentheholderdies) {
+TEST(InstanceLock, OnlyOneHolderPerUserAndDisplayAndFreedWhenTheHolderDies) {
     std::string name = uniquename("Corvanetestcheck");
     {
         instancelockclass first(name.c_str());
@@ -273,7 +273,7 @@ TEST(instancelock, onlyoneholderperuseranddisplayandfreedwhentheholderdies) {
     rmdir((folder.substr(0, folder.rfind('/')) + "/display9999").c_str());
 }
 
-TEST(clock, countsmillisecondsandsleeps) {
+TEST(Clock, CountsMillisecondsAndSleeps) {
     int64_t frequency = 0, before = 0, after = 0;
     ASSERT_TRUE(performancefrequency(frequency));
     EXPECT_EQ(frequency, 1000000000);
@@ -285,7 +285,7 @@ TEST(clock, countsmillisecondsandsleeps) {
     EXPECT_GE(after - before, 30 * frequency / 1000);
 }
 
-TEST(directory, listsmatchingentriesinnameorder) {
+TEST(Directory, ListsMatchingEntriesInNameOrder) {
     char folder[] = "/tmp/corvanescanXXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     std::string base = folder;

@@ -11,7 +11,7 @@
 
 namespace {
 
-class trayicon : public testing::Test {
+class TrayIcon : public testing::Test {
   protected:
     void SetUp() override {
         owner = createwindow("corvane tray owner", 0, 0, 10, 10, false,
@@ -51,7 +51,7 @@ class trayicon : public testing::Test {
     std::unique_ptr<childprocess> host;
 };
 
-TEST_F(trayicon, waitsforahostanddocksagainwhenitrestarts) {
+TEST_F(TrayIcon, WaitsForAHostAndDocksAgainWhenItRestarts) {
     ASSERT_NE(icon.icon, nullptr);
     EXPECT_EQ(loadicon("OTHERICON"), nullptr);
     ASSERT_TRUE(addtrayicon(icon));
@@ -78,7 +78,7 @@ TEST_F(trayicon, waitsforahostanddocksagainwhenitrestarts) {
     stophost();
 }
 
-TEST_F(trayicon, isdrawntothesizethehostgives) {
+TEST_F(TrayIcon, IsDrawnToTheSizeTheHostGives) {
     starthost();
     ASSERT_TRUE(addtrayicon(icon));
     ASSERT_TRUE(docked());
@@ -103,7 +103,7 @@ TEST_F(trayicon, isdrawntothesizethehostgives) {
     stophost();
 }
 
-TEST_F(trayicon, clicksreachtheownerasiconnotifications) {
+TEST_F(TrayIcon, ClicksReachTheOwnerAsIconNotifications) {
     starthost();
     ASSERT_TRUE(addtrayicon(icon));
     ASSERT_TRUE(docked());
@@ -132,7 +132,7 @@ TEST_F(trayicon, clicksreachtheownerasiconnotifications) {
     stophost();
 }
 
-TEST_F(trayicon, ForgedDestroyAndManagerNoticesLeaveTheOneIconDockedAndClickable) {
+TEST_F(TrayIcon, ForgedDestroyAndManagerNoticesLeaveTheOneIconDockedAndClickable) {
     starthost();
     ASSERT_TRUE(addtrayicon(icon));
     ASSERT_TRUE(docked());

@@ -46,7 +46,7 @@ windowhandle peerwindow(childprocess& peer) {
     return line.size() > 7 ? windowhandle(std::stoul(line.substr(7))) : 0;
 }
 
-TEST(window, registerednamesgivethesameidineveryprogram) {
+TEST(Window, RegisteredNamesGiveTheSameIdInEveryProgram) {
     uint32_t here = registermessage("corvaneclientpacket");
     EXPECT_GE(here, firstregisteredmessage);
     EXPECT_EQ(registermessage("corvaneclientpacket"), here);
@@ -56,7 +56,7 @@ TEST(window, registerednamesgivethesameidineveryprogram) {
     EXPECT_EQ(peer.readline(), std::to_string(here));
 }
 
-TEST(window, createdestroyandthelocalqueue) {
+TEST(Window, CreateDestroyAndTheLocalQueue) {
     std::vector<uint32_t> seen;
     windowhandle window = createwindow("corvane queue", 0, 0, 10, 10, false,
                                        [&](windowhandle, uint32_t message, uint32_t wparam, uint32_t) {
@@ -82,7 +82,7 @@ TEST(window, createdestroyandthelocalqueue) {
     destroywindow(window);
 }
 
-TEST(window, postedvaluescrossprocessesintactinbothdirections) {
+TEST(Window, PostedValuesCrossProcessesIntactInBothDirections) {
     recordingwindow self;
     childprocess peer({peerpath(), "echo"});
     windowhandle other = peerwindow(peer);
@@ -101,7 +101,7 @@ TEST(window, postedvaluescrossprocessesintactinbothdirections) {
     }
 }
 
-TEST(window, broadcastreacheshiddenwindowsofeveryprogram) {
+TEST(Window, BroadcastReachesHiddenWindowsOfEveryProgram) {
     recordingwindow self;
     childprocess peer({peerpath(), "echo"});
     windowhandle other = peerwindow(peer);
@@ -114,7 +114,7 @@ TEST(window, broadcastreacheshiddenwindowsofeveryprogram) {
     EXPECT_EQ(self.of(pong)[0].wparam, 42u);
 }
 
-TEST(window, postingtoawindowthathasgonefailsquietly) {
+TEST(Window, PostingToAWindowThatHasGoneFailsQuietly) {
     childprocess peer({peerpath(), "echo"});
     windowhandle other = peerwindow(peer);
     ASSERT_TRUE(iswindow(other));
@@ -131,7 +131,7 @@ TEST(window, postingtoawindowthathasgonefailsquietly) {
     EXPECT_EQ(poster.wait(), 1) << "another program posting to the dead window lives to say it failed";
 }
 
-TEST(window, ablockcrossesbetweenprogramsandcomesbackreleased) {
+TEST(Window, ABlockCrossesBetweenProgramsAndComesBackReleased) {
     recordingwindow self;
     childprocess peer({peerpath(), "echo"});
     windowhandle other = peerwindow(peer);
@@ -187,7 +187,7 @@ TEST(Window, AnotherProgramCanPostOnlyRegisteredMessagesAndCannotForgeADestructi
     EXPECT_EQ(self.of(wmdestroy).size(), 1u) << "the real one still arrives";
 }
 
-TEST(window, keysandclicksreachtheprocedure) {
+TEST(Window, KeysAndClicksReachTheProcedure) {
     recordingwindow shown(true, "corvane keys");
     ASSERT_TRUE(pumpuntil([&] { return focuswindow(shown.handle); }));
     ASSERT_TRUE(pumpuntil([&] { return !shown.of(wmactivate).empty(); }));
@@ -210,7 +210,7 @@ TEST(window, keysandclicksreachtheprocedure) {
     EXPECT_EQ(shown.of(wmlbuttondown)[0].lparam, 30u | (20u << 16));
 }
 
-TEST(window, aheldkeyrepeatsaspresseswithoutreleases) {
+TEST(Window, AHeldKeyRepeatsAsPressesWithoutReleases) {
     recordingwindow shown(true, "corvane repeat");
     ASSERT_TRUE(pumpuntil([&] { return focuswindow(shown.handle); }));
     // The server repeats a held key after 100 ms, every 20 ms.
@@ -224,7 +224,7 @@ TEST(window, aheldkeyrepeatsaspresseswithoutreleases) {
     EXPECT_EQ(shown.of(wmkeyup).size(), 1u);
 }
 
-TEST(window, terminationsignalsbecomeaquit) {
+TEST(Window, TerminationSignalsBecomeAQuit) {
     if (terminationrequested()) {
         GTEST_SKIP() << "a signal came earlier in this process: a second one would end it";
     }

@@ -11,7 +11,7 @@
 
 namespace {
 
-class tgaupload : public ::testing::Test {
+class TgaUpload : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!getenv("DISPLAY")) {
@@ -120,7 +120,7 @@ std::vector<uint8_t> withoutalpha(const std::vector<uint8_t>& rgba) {
     return out;
 }
 
-TEST_F(tgaupload, truecolourdrawsastheimagewiththeclientsflags) {
+TEST_F(TgaUpload, TrueColourDrawsAsTheImageWithTheClientsFlags) {
     const int w = 16, h = 8;
     glcontextclass context(w, h);
     ASSERT_TRUE(context.valid());
@@ -145,7 +145,7 @@ TEST_F(tgaupload, truecolourdrawsastheimagewiththeclientsflags) {
     }
 }
 
-TEST_F(tgaupload, runlengthandoddwidthsdrawastheimageatlevelzero) {
+TEST_F(TgaUpload, RunLengthAndOddWidthsDrawAsTheImageAtLevelZero) {
     // Rows of 5 × 3 bytes are not 4-byte aligned: the upload must not read past them.
     const int w = 5, h = 3;
     glcontextclass context(w, h);
@@ -164,7 +164,7 @@ TEST_F(tgaupload, runlengthandoddwidthsdrawastheimageatlevelzero) {
     EXPECT_EQ(draw(context, w, h), expected);
 }
 
-TEST_F(tgaupload, colourmappedimagesareexpandedwithoutpalettedtextures) {
+TEST_F(TgaUpload, ColourMappedImagesAreExpandedWithoutPalettedTextures) {
     const int w = 8, h = 4;
     glcontextclass context(w, h);
     ASSERT_TRUE(context.valid());
@@ -191,7 +191,7 @@ TEST_F(tgaupload, colourmappedimagesareexpandedwithoutpalettedtextures) {
     }
 }
 
-TEST_F(tgaupload, greyscaleuploadsasluminanceoralpha) {
+TEST_F(TgaUpload, GreyscaleUploadsAsLuminanceOrAlpha) {
     const int w = 4, h = 4;
     glcontextclass context(w, h);
     ASSERT_TRUE(context.valid());
@@ -211,7 +211,7 @@ TEST_F(tgaupload, greyscaleuploadsasluminanceoralpha) {
     EXPECT_EQ(texels(GL_ALPHA, w, h, 1), grey);
 }
 
-TEST_F(tgaupload, sixteenbitimagesleavethetexturewithoutanimage) {
+TEST_F(TgaUpload, SixteenBitImagesLeaveTheTextureWithoutAnImage) {
     glcontextclass context(4, 4);
     ASSERT_TRUE(context.valid());
     std::string printed;
@@ -222,7 +222,7 @@ TEST_F(tgaupload, sixteenbitimagesleavethetexturewithoutanimage) {
     EXPECT_FALSE(image.data);
 }
 
-TEST_F(tgaupload, failuresprinttheirmessageanduploadnothing) {
+TEST_F(TgaUpload, FailuresPrintTheirMessageAndUploadNothing) {
     glcontextclass context(4, 4);
     ASSERT_TRUE(context.valid());
     struct failure {

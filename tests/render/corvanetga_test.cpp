@@ -27,7 +27,7 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
-class corvanetga : public ::testing::Test {
+class CorvaneTga : public ::testing::Test {
   protected:
     void SetUp() override {
         char pattern[] = "/tmp/corvanetga.XXXXXX";
@@ -98,7 +98,7 @@ class corvanetga : public ::testing::Test {
     std::string dir;
 };
 
-TEST_F(corvanetga, readsimagemagickfilesasimagemagickdoes) {
+TEST_F(CorvaneTga, ReadsImageMagickFilesAsImageMagickDoes) {
     // A picture with 256 colours exactly, since the reader takes only full colour maps.
     const std::string src = dir + "/src.ppm";
     {
@@ -136,7 +136,7 @@ TEST_F(corvanetga, readsimagemagickfilesasimagemagickdoes) {
     }
 }
 
-TEST_F(corvanetga, readstestfilesofeverytypeasimagemagickdoes) {
+TEST_F(CorvaneTga, ReadsTestFilesOfEveryTypeAsImageMagickDoes) {
     // A 5 × 3 image (odd width, so rows are not 4-byte aligned), top-down and bottom-up, with an ID.
     const int w = 5, h = 3;
     std::vector<uint8_t> indices, grey, bgr, bgra;
@@ -181,7 +181,7 @@ TEST_F(corvanetga, readstestfilesofeverytypeasimagemagickdoes) {
     }
 }
 
-TEST_F(corvanetga, refusedfilesgivethemessageandexitcode1) {
+TEST_F(CorvaneTga, RefusedFilesGiveTheMessageAndExitCode1) {
     tgabytes::header(3, 2, 2, 8).add({1, 2, 3, 4}).write(dir + "/grey.tga");
     tgabytes::header(10, 2, 2, 24).add({0x84, 1, 2, 3}).write(dir + "/past.tga");
     tgabytes::header(2, 2, 2, 16).add(std::vector<uint8_t>(8, 0)).write(dir + "/deep.tga");
@@ -207,7 +207,7 @@ TEST_F(corvanetga, refusedfilesgivethemessageandexitcode1) {
     }
 }
 
-TEST_F(corvanetga, reportstheexpansionofcolourmappedimagesonstandarderror) {
+TEST_F(CorvaneTga, ReportsTheExpansionOfColourMappedImagesOnStandardError) {
     tgabytes::mapped(1, 4, 2).add(std::vector<uint8_t>(8, 1)).write(dir + "/m.tga");
     runresult r = run(tool + " '" + dir + "/m.tga'");
     EXPECT_EQ(r.status, 0);

@@ -108,7 +108,7 @@ const typecase typecases[] = {
     {"rle true-colour 32", 10, 32, 0, false, tgaformat::rgba},
 };
 
-TEST(tgadecode, readseveryacceptedtypewithandwithoutanimageid) {
+TEST(TgaDecode, ReadsEveryAcceptedTypeWithAndWithoutAnImageId) {
     for (const typecase& c : typecases) {
         for (const std::string& id : {std::string(), std::string("hello"), std::string(255, 'x')}) {
             SCOPED_TRACE(std::string(c.name) + ", ID length " + std::to_string(id.size()));
@@ -137,7 +137,7 @@ TEST(tgadecode, readseveryacceptedtypewithandwithoutanimageid) {
     }
 }
 
-TEST(tgadecode, storesbluegreenredpixelsredfirstandkeepsalphalast) {
+TEST(TgaDecode, StoresBlueGreenRedPixelsRedFirstAndKeepsAlphaLast) {
     tgadecoded out;
     decodeinto(out, tgabytes::header(2, 1, 1, 24).add({1, 2, 3}).bytes, 0);
     EXPECT_EQ(out.pixels(), (std::vector<uint8_t>{3, 2, 1}));
@@ -145,7 +145,7 @@ TEST(tgadecode, storesbluegreenredpixelsredfirstandkeepsalphalast) {
     EXPECT_EQ(out.pixels(), (std::vector<uint8_t>{3, 2, 1, 4}));
 }
 
-TEST(tgadecode, runpacketrepeatsonepixelandrawpacketcopiesthenext) {
+TEST(TgaDecode, RunPacketRepeatsOnePixelAndRawPacketCopiesTheNext) {
     // 0x85: six copies of one pixel; 0x02: the next three pixels of the file.
     tgabytes file = tgabytes::header(10, 9, 1, 32).add({0x85, 1, 2, 3, 4});
     file.add({0x02, 10, 11, 12, 13, 20, 21, 22, 23, 30, 31, 32, 33});
@@ -159,7 +159,7 @@ TEST(tgadecode, runpacketrepeatsonepixelandrawpacketcopiesthenext) {
     EXPECT_EQ(out.pixels(), expected);
 }
 
-TEST(tgadecode, expandingthepalettereportstheoldandnewsize) {
+TEST(TgaDecode, ExpandingThePaletteReportsTheOldAndNewSize) {
     tgabytes file = tgabytes::mapped(1, 16, 8).add(std::vector<uint8_t>(16 * 8, 5));
     tgadecoded out;
     decodeinto(out, file.bytes, 0, false);
@@ -168,7 +168,7 @@ TEST(tgadecode, expandingthepalettereportstheoldandnewsize) {
     EXPECT_EQ(out.image.imagesize, 384);
 }
 
-TEST(tgadecode, otherthan24or32bittruecolourisreadwithoutanimage) {
+TEST(TgaDecode, OtherThan24Or32BitTrueColourIsReadWithoutAnImage) {
     for (uint8_t type : {2, 10}) {
         for (uint8_t depth : {16, 15, 8, 0}) {
             SCOPED_TRACE("type " + std::to_string(type) + ", depth " + std::to_string(depth));
@@ -242,7 +242,7 @@ std::vector<failurecase> failurecases() {
     };
 }
 
-TEST(tgadecode, refusesunsupportedanddamagedfileswithamessage) {
+TEST(TgaDecode, RefusesUnsupportedAndDamagedFilesWithAMessage) {
     for (const failurecase& c : failurecases()) {
         for (bool paletted : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (paletted ? ", paletted" : ""));
@@ -262,7 +262,7 @@ TEST(tgadecode, refusesunsupportedanddamagedfileswithamessage) {
     }
 }
 
-TEST(tgadecode, everyprefixofavalidfileisrefusedsafely) {
+TEST(TgaDecode, EveryPrefixOfAValidFileIsRefusedSafely) {
     // Cut short anywhere, each type fails cleanly (the sanitizer build checks every read).
     for (uint8_t type : {1, 2, 9, 10}) {
         const bool mapped = type == 1 || type == 9;
@@ -279,14 +279,14 @@ TEST(tgadecode, everyprefixofavalidfileisrefusedsafely) {
     }
 }
 
-TEST(tgadecode, acolourmapbeforetruecolourpixelsisskipped) {
+TEST(TgaDecode, AColourMapBeforeTrueColourPixelsIsSkipped) {
     tgabytes file = tgabytes::header(2, 1, 1, 24, "", 2, 16).add({0xAA, 0xAA, 0xBB, 0xBB}).add({1, 2, 3});
     tgadecoded out;
     decodeinto(out, file.bytes, 0);
     EXPECT_EQ(out.pixels(), (std::vector<uint8_t>{3, 2, 1}));
 }
 
-TEST(tgadecode, afilethatcannotbeopenedisnotfound) {
+TEST(TgaDecode, AFileThatCannotBeOpenedIsNotFound) {
     tgaimage image;
     char* text = nullptr;
     size_t length = 0;
@@ -298,7 +298,7 @@ TEST(tgadecode, afilethatcannotbeopenedisnotfound) {
     free(text);
 }
 
-TEST(tgadecode, afolderinplaceofafilecannotberead) {
+TEST(TgaDecode, AFolderInPlaceOfAFileCannotBeRead) {
     tgaimage image;
     char* text = nullptr;
     size_t length = 0;

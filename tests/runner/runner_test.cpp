@@ -58,7 +58,7 @@ std::string repeat(const std::string& line, int times) {
     return text;
 }
 
-TEST(corvanesim, fullforwardthrustsettlesthesystemsandburnsthefuelinabout325s) {
+TEST(CorvaneSim, FullForwardThrustSettlesTheSystemsAndBurnsTheFuelInAbout325s) {
     // Down held for a second brings the throttle to 100, where it stays once released; then 360 s
     // of flight in 200 ms steps.
     runresult run = runsim("", "# full thrust\n" + repeat("200 0x28", 5) + "\n" + repeat("200", 1800));
@@ -90,7 +90,7 @@ TEST(corvanesim, fullforwardthrustsettlesthesystemsandburnsthefuelinabout325s) {
     EXPECT_LT(last["player"]["systems"][plasmatype]["psi"].num(), 20);
 }
 
-TEST(corvanesim, malformedlinestoptherunnamingitslinewithexitcode2) {
+TEST(CorvaneSim, MalformedLineStopsTheRunNamingItsLineWithExitCode2) {
     struct row {
         std::string scenario;
         int line;        // the line named
@@ -124,7 +124,7 @@ TEST(corvanesim, malformedlinestoptherunnamingitslinewithexitcode2) {
     }
 }
 
-TEST(corvanesim, acceptskeysindecimalandhexandskipsblankandcommentlines) {
+TEST(CorvaneSim, AcceptsKeysInDecimalAndHexAndSkipsBlankAndCommentLines) {
     struct row {
         const char* line;
         scenarioline kind;
@@ -152,7 +152,7 @@ TEST(corvanesim, acceptskeysindecimalandhexandskipsblankandcommentlines) {
     }
 }
 
-TEST(corvanesim, summaryisthelaststateandeverynumberreadsbackasthesamedouble) {
+TEST(CorvaneSim, SummaryIsTheLastStateAndEveryNumberReadsBackAsTheSameDouble) {
     // Turning under thrust, firing, spawning and targeting: positions, headings and pressures with
     // many digits.
     std::string scenario = repeat("16 0x28 0x25", 40) + repeat("16 87 69", 3) + repeat("16", 3) +
@@ -166,30 +166,30 @@ TEST(corvanesim, summaryisthelaststateandeverynumberreadsbackasthesamedouble) {
 
     // The same steps played here by the runner's own code, from the generator's unseeded start.
     std::srand(1);
-    scenarioworldclass game;
+    scenarioworldclass run;
     std::istringstream lines(scenario);
     scenariostep step;
     std::string error;
     for (std::string line; std::getline(lines, line);)
         if (parsescenarioline(line, step, error) == scenarioline::step)
-            game.step(step);
-    EXPECT_EQ(worldstatejson(game, game.stepcount, step.ms), full.lines.back());
+            run.step(step);
+    EXPECT_EQ(worldstatejson(run.game, run.stepcount, step.ms), full.lines.back());
 
     jsonvalue last = jsonreader::parse(full.lines.back());
-    const movementclass& m = *game.world.playership()->movement;
+    const movementclass& m = *run.game.world.playership()->movement;
     EXPECT_EQ(last["player"]["x"].num(), m.x);
     EXPECT_EQ(last["player"]["y"].num(), m.y);
     EXPECT_EQ(last["player"]["heading"].num(), m.heading);
     EXPECT_EQ(last["player"]["vx"].num(), m.vx);
     EXPECT_EQ(last["player"]["systems"][weapiontype]["psi"].num(),
-              game.world.playership()->systems[weapiontype]->psi);
-    EXPECT_EQ(last["cameraz"].num(), static_cast<double>(game.world.cameraz));
-    ASSERT_EQ(last["ships"].items.size(), game.world.others.size());
-    EXPECT_EQ(last["ships"][0]["x"].num(), game.world.others[0].movement->x);
+              run.game.world.playership()->systems[weapiontype]->psi);
+    EXPECT_EQ(last["cameraz"].num(), static_cast<double>(run.game.world.cameraz));
+    ASSERT_EQ(last["ships"].items.size(), run.game.world.others.size());
+    EXPECT_EQ(last["ships"][0]["x"].num(), run.game.world.others[0].movement->x);
     EXPECT_TRUE(last["target"]["hastarget"].flag);
 }
 
-TEST(corvanesim, showsthedockmenusopenpagesandtheconsolesline) {
+TEST(CorvaneSim, ShowsTheDockMenusOpenPagesAndTheConsolesLine) {
     // Into the planet's radius (centre (4, 0), radius 4), land, open the fuel page, leave the page
     // and the menu with Backspace, then type into the console.
     std::string flight = "150 0x27\n" + repeat("100", 10) + repeat("200 0x28", 3) + repeat("200", 10);
@@ -247,7 +247,7 @@ void findnonfinite(const jsonvalue& v, const std::string& where, std::vector<std
         findnonfinite(v.items[k], where + "[" + std::to_string(k) + "]", found);
 }
 
-TEST(corvanesim, randomkeysineverymodekeepeverynumberfinite) {
+TEST(CorvaneSim, RandomKeysInEveryModeKeepEveryNumberFinite) {
     // Random keys and step lengths, a few computer ships: flight, firing, landing and the dock
     // menu's pages, the console.
     const int keys[] = {0x28, 0x26, 0x25, 0x27, 'W',  'R',  'T', 'L', 'D',  9,   13,  8,   0x10, 0x11,
@@ -255,7 +255,7 @@ TEST(corvanesim, randomkeysineverymodekeepeverynumberfinite) {
     const unsigned lengths[] = {1, 1, 5, 16, 16, 33, 200};
     std::srand(1);
     std::mt19937 chance(11);
-    scenarioworldclass game;
+    scenarioworldclass run;
     std::set<int> modes;
     for (int n = 0; n < 4000; ++n) {
         scenariostep step;
@@ -264,20 +264,20 @@ TEST(corvanesim, randomkeysineverymodekeepeverynumberfinite) {
             step.keys.push_back(keys[chance() % std::size(keys)]);
         if (chance() % 400 == 0)
             step.keys.push_back('E');
-        game.step(step);
-        modes.insert(game.world.inputmode);
+        run.step(step);
+        modes.insert(run.game.world.inputmode);
         if (n % 25 != 0)
             continue;
-        jsonvalue state = jsonreader::parse(worldstatejson(game, game.stepcount, step.ms));
+        jsonvalue state = jsonreader::parse(worldstatejson(run.game, run.stepcount, step.ms));
         std::vector<std::string> found;
         findnonfinite(state, "", found);
         ASSERT_TRUE(found.empty()) << "step " << n << ": " << found.front();
     }
     EXPECT_EQ(modes, (std::set<int>{0, 1, 2}));
-    EXPECT_FALSE(game.world.others.empty());
+    EXPECT_FALSE(run.game.world.others.empty());
 }
 
-TEST(corvanesim, commandlineerrors) {
+TEST(CorvaneSim, CommandLineErrors) {
     struct row {
         std::string arguments;
         int code;

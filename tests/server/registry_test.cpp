@@ -5,7 +5,7 @@
 #include "tests/link/fakeport.h"
 
 namespace {
-struct registryfixture : ::testing::Test {
+struct Registry : ::testing::Test {
     recordingport port;
     linkmessages messages = testmessages();
     static constexpr windowhandle server = 0x200001;
@@ -13,7 +13,7 @@ struct registryfixture : ::testing::Test {
 };
 } // namespace
 
-TEST_F(registryfixture, anannouncementgetsthewindowthentheid) {
+TEST_F(Registry, AnAnnouncementGetsTheWindowThenTheId) {
     port.alive = {0x500001};
     clients.registerclient(0x500001);
     ASSERT_EQ(port.posts.size(), 2u);
@@ -25,7 +25,7 @@ TEST_F(registryfixture, anannouncementgetsthewindowthentheid) {
     EXPECT_EQ(clients.findclientwindow(static_cast<uint16_t>(id + 1)), 0u);
 }
 
-TEST_F(registryfixture, adeadclientisunreachablebutcounteduntilpruned) {
+TEST_F(Registry, ADeadClientIsUnreachableButCountedUntilPruned) {
     port.alive = {0x500001, 0x500002};
     clients.registerclient(0x500001);
     clients.registerclient(0x500002);
@@ -58,7 +58,7 @@ class countingport : public recordingport {
 };
 } // namespace
 
-TEST(Registry, AFullRegistryMakesRoomFromGoneWindowsABoundedPartAtATime) {
+TEST(FullRegistry, MakesRoomFromGoneWindowsABoundedPartAtATime) {
     countingport port;
     const linkmessages messages = testmessages();
     connectionclass clients{port, messages, 0x200001};
@@ -77,7 +77,7 @@ TEST(Registry, AFullRegistryMakesRoomFromGoneWindowsABoundedPartAtATime) {
     }
 }
 
-TEST(Registry, AFullRegistryOfLiveWindowsRefusesTheAnnouncement) {
+TEST(FullRegistry, OfLiveWindowsRefusesTheAnnouncement) {
     recordingport port;
     const linkmessages messages = testmessages();
     connectionclass clients{port, messages, 0x200001};

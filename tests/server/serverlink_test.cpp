@@ -34,7 +34,7 @@ std::string idbytes(uint16_t id) {
     return {static_cast<char>(id & 0xFF), static_cast<char>(id >> 8)};
 }
 
-struct serverfixture : ::testing::Test {
+struct ServerLink : ::testing::Test {
     recordingport port;
     linkmessages messages = testmessages();
     static constexpr windowhandle server = 0x200001;
@@ -53,7 +53,7 @@ struct serverfixture : ::testing::Test {
 };
 } // namespace
 
-TEST_F(serverfixture, apacketfromaregisteredclientisfreedthenshown) {
+TEST_F(ServerLink, APacketFromARegisteredClientIsFreedThenShown) {
     const uint32_t n = 3999998001u;
     clientblock block(n, idbytes(id) + std::string("\xFF\xFFhello", 7));
     link.receiveblock(n, 9);
@@ -63,7 +63,7 @@ TEST_F(serverfixture, apacketfromaregisteredclientisfreedthenshown) {
     EXPECT_EQ(display.shown[0], "Client id: " + std::to_string(id) + ", Packet Type: 65535|hello");
 }
 
-TEST_F(serverfixture, apacketfromanunknownorgoneclientshowsnothingandgetsnonotice) {
+TEST_F(ServerLink, APacketFromAnUnknownOrGoneClientShowsNothingAndGetsNoNotice) {
     const uint32_t n = 3999998002u;
     clientblock stranger(n, idbytes(static_cast<uint16_t>(id + 1)) + std::string("\xFF\xFFhi", 4));
     link.receiveblock(n, 6);
@@ -75,7 +75,7 @@ TEST_F(serverfixture, apacketfromanunknownorgoneclientshowsnothingandgetsnonotic
     EXPECT_TRUE(display.shown.empty());
 }
 
-TEST_F(serverfixture, apacketforaclientwhosewindowhasgoneisreleasedatonce) {
+TEST_F(ServerLink, APacketForAClientWhoseWindowHasGoneIsReleasedAtOnce) {
     packet p;
     p.clear();
     p.putu16(id);

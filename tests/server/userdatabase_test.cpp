@@ -30,7 +30,7 @@ std::string writefile(const std::string& name, std::size_t size) {
 }
 } // namespace
 
-TEST(userdatabase, wholerecordsinfileorder) {
+TEST(UserDatabase, WholeRecordsInFileOrder) {
     const struct {
         std::size_t size;
         std::size_t records;
@@ -47,7 +47,7 @@ TEST(userdatabase, wholerecordsinfileorder) {
     }
 }
 
-TEST(userdatabase, nofileorafolderisanemptylist) {
+TEST(UserDatabase, NoFileOrAFolderIsAnEmptyList) {
     EXPECT_TRUE(userdatabaseclass(scratch("absent.dat").string()).users().empty());
     const auto folder = scratch("folder.dat");
     std::filesystem::create_directories(folder);
@@ -73,7 +73,7 @@ TEST(UserDatabase, AFifoOrADeviceInPlaceOfTheListIsRefusedWithoutWaiting) {
     std::filesystem::remove(fifo);
 }
 
-TEST(userdatabase, ahugefileisreaduptothebound) {
+TEST(UserDatabase, AHugeFileIsReadUpToTheBound) {
     const auto path = scratch("huge.dat");
     {
         std::ofstream out(path, std::ios::binary);

@@ -25,7 +25,7 @@ packet routed(uint16_t destination, uint16_t value) {
 }
 } // namespace
 
-TEST(worldpass, anemptyworldchangesnothing) {
+TEST(WorldPass, AnEmptyWorldChangesNothing) {
     externalshipclass ships;
     packetspoolclass outgoing;
     recordingsender sender;
@@ -34,7 +34,7 @@ TEST(worldpass, anemptyworldchangesnothing) {
     EXPECT_TRUE(sender.sent.empty());
 }
 
-TEST(worldpass, amarkedshipmovesoncemorethenleavesbothcontainers) {
+TEST(WorldPass, AMarkedShipMovesOnceMoreThenLeavesBothContainers) {
     shipidclass ids;
     externalshipclass ships;
     packetspoolclass outgoing;
@@ -55,7 +55,7 @@ TEST(worldpass, amarkedshipmovesoncemorethenleavesbothcontainers) {
     EXPECT_DOUBLE_EQ(keep.movement->y, expected.y) << "one step of the whole elapsed time";
 }
 
-TEST(worldpass, thespoolissentinorderwithitsdestination) {
+TEST(WorldPass, TheSpoolIsSentInOrderWithItsDestination) {
     externalshipclass ships;
     packetspoolclass outgoing;
     recordingsender sender;
@@ -71,7 +71,7 @@ TEST(worldpass, thespoolissentinorderwithitsdestination) {
     EXPECT_EQ(sender.sent[1].first.length, 4) << "the id travels with the packet";
 }
 
-TEST(shipids, alatershipthattooktheidkeepsit) {
+TEST(ShipIds, ALaterShipThatTookTheIdKeepsIt) {
     shipidclass ids;
     auto old = std::make_unique<shipclass>(3, ids);
     auto newer = std::make_unique<shipclass>(3, ids);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "client/shell/input.h"
-#include "client/shell/virtualkeys.h"
+#include "common/virtualkeys.h"
 #include "client/sim/calc.h"
 #include "tests/platform-glx/privatexvfb.h"
 
@@ -23,7 +23,7 @@ struct recordingtarget final : keytargetclass {
     std::string keys;
 };
 
-TEST(platformsources, keysheldonthedisplaysteertheshipandraiseevents) {
+TEST(PlatformSources, KeysHeldOnTheDisplaySteerTheShipAndRaiseEvents) {
     silentsoundeventsclass sound;
     nomessagesclass messages;
     nodockmenuclass menu;
@@ -49,7 +49,7 @@ TEST(platformsources, keysheldonthedisplaysteertheshipandraiseevents) {
     EXPECT_EQ(input.keytimer[vkdown], 0u);
 }
 
-TEST(platformsources, theclockcountsmillisecondsonthefinecounter) {
+TEST(PlatformSources, TheClockCountsMillisecondsOnTheFineCounter) {
     struct nosimulation final : simulationclass {
         void simulationstep(unsigned ms) override { total += ms; }
         unsigned total = 0;

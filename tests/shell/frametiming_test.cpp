@@ -27,7 +27,7 @@ struct timingfixture {
     }
 };
 
-TEST(frametiming, cutselapsedtimeintostepsofatmost200ms) {
+TEST(FrameTiming, CutsElapsedTimeIntoStepsOfAtMost200ms) {
     struct row {
         uint32_t start;
         uint32_t elapsed;
@@ -52,7 +52,7 @@ TEST(frametiming, cutselapsedtimeintostepsofatmost200ms) {
     }
 }
 
-TEST(frametiming, passesinthesamemillisecondrunnothingandleavethefigure) {
+TEST(FrameTiming, PassesInTheSameMillisecondRunNothingAndLeaveTheFigure) {
     timingfixture f;
     f.passat(100);
     for (int k = 0; k < 7; ++k)
@@ -65,7 +65,7 @@ TEST(frametiming, passesinthesamemillisecondrunnothingandleavethefigure) {
     EXPECT_EQ(f.timing.framecount, 1u);
 }
 
-TEST(frametiming, figurecountstheframesofjustoverasecond) {
+TEST(FrameTiming, FigureCountsTheFramesOfJustOverASecond) {
     timingfixture f;
     EXPECT_STREQ(f.timing.fpstext, "0");
     f.passat(10000);
@@ -85,7 +85,7 @@ TEST(frametiming, figurecountstheframesofjustoverasecond) {
     EXPECT_EQ(f.timing.fpstime, now + 10);
 }
 
-TEST(frametiming, figurekeepsrefreshingacrosstheclockswrap) {
+TEST(FrameTiming, FigureKeepsRefreshingAcrossTheClocksWrap) {
     // The last figure was taken in the final millisecond before the wrap; the next one is due just
     // over a second later, on the other side.
     timingfixture f;
@@ -101,7 +101,7 @@ TEST(frametiming, figurekeepsrefreshingacrosstheclockswrap) {
     EXPECT_EQ(f.timing.fpstime, 1001u);
 }
 
-TEST(frametiming, readsthefinecounterinwholemillisecondswhenthereisone) {
+TEST(FrameTiming, ReadsTheFineCounterInWholeMillisecondsWhenThereIsOne) {
     struct row {
         int64_t frequency;
         int64_t counts;

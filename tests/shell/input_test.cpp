@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/shell/virtualkeys.h"
+#include "common/virtualkeys.h"
 #include "client/sim/calc.h"
 #include "client/sim/projectilecalc.h"
 #include "client/sim/target.h"
@@ -59,9 +59,9 @@ struct inputworld {
     recordingtarget dockmenu;
 };
 
-struct inputfixture : ::testing::Test, inputworld {};
+struct Input : ::testing::Test, inputworld {};
 
-TEST_F(inputfixture, heldkeyrepeatsafter250msandthenalmostevery250ms) {
+TEST_F(Input, HeldKeyRepeatsAfter250msAndThenAlmostEvery250ms) {
     struct row {
         unsigned ms;
         int events; // events raised so far
@@ -84,12 +84,12 @@ TEST_F(inputfixture, heldkeyrepeatsafter250msandthenalmostevery250ms) {
     EXPECT_EQ(console.count('X'), 4) << "a new press raises an event at once";
 }
 
-TEST_F(inputfixture, keysraiseeventsinincreasingorderandeverykeyreachestheconsole) {
+TEST_F(Input, KeysRaiseEventsInIncreasingOrderAndEveryKeyReachesTheConsole) {
     step(10, {vkshift, 'A', 1, 0xFE});
     EXPECT_EQ(console.keys, (std::vector<int>{1, vkshift, 'A', 0xFE}));
 }
 
-TEST_F(inputfixture, arrowsthrustandturnwithupoverdownleftoverrightandctrlfiner) {
+TEST_F(Input, ArrowsThrustAndTurnWithUpOverDownLeftOverRightAndCtrlFiner) {
     struct row {
         std::vector<int> keys;
         double startturn;
@@ -119,7 +119,7 @@ TEST_F(inputfixture, arrowsthrustandturnwithupoverdownleftoverrightandctrlfiner)
     }
 }
 
-TEST_F(inputfixture, throttlekeysmovetheirsystemsbyafullmaximumasecond) {
+TEST_F(Input, ThrottleKeysMoveTheirSystemsByAFullMaximumASecond) {
     const int keys[5] = {vkpagedown, vkend, vkdelete, vkpageup, vkhome};
     struct row {
         std::vector<int> modifiers;
@@ -149,7 +149,7 @@ TEST_F(inputfixture, throttlekeysmovetheirsystemsbyafullmaximumasecond) {
     }
 }
 
-TEST_F(inputfixture, zoomstayswithinitsrangeeverystep) {
+TEST_F(Input, ZoomStaysWithinItsRangeEveryStep) {
     struct row {
         std::vector<int> keys;
         int steps;
@@ -172,7 +172,7 @@ TEST_F(inputfixture, zoomstayswithinitsrangeeverystep) {
     EXPECT_EQ(world.cameraz, -24) << "the clamp runs without the zoom key too";
 }
 
-TEST_F(inputfixture, presetscyclefromthesecondpress) {
+TEST_F(Input, PresetsCycleFromTheSecondPress) {
     // The first press sets nothing; then 0, 100, 150 percent, and round again.
     const double cycle[] = {100, 0, 100, 150, 0, 100, 150};
     for (double expected : cycle) {
@@ -191,7 +191,7 @@ TEST_F(inputfixture, presetscyclefromthesecondpress) {
     }
 }
 
-TEST_F(inputfixture, flightcommandsactonlywhileflyingwhileheldkeyskeepworking) {
+TEST_F(Input, FlightCommandsActOnlyWhileFlyingWhileHeldKeysKeepWorking) {
     struct row {
         int inputmode;
         int viewmode;
@@ -227,7 +227,7 @@ TEST_F(inputfixture, flightcommandsactonlywhileflyingwhileheldkeyskeepworking) {
     }
 }
 
-TEST_F(inputfixture, firekeyneedsweaponpressureabove02) {
+TEST_F(Input, FireKeyNeedsWeaponPressureAbove02) {
     struct row {
         double psi;
         std::size_t shots;
@@ -240,7 +240,7 @@ TEST_F(inputfixture, firekeyneedsweaponpressureabove02) {
     }
 }
 
-TEST_F(inputfixture, musicandvoicekeysreachtheirreceiverswithshiftpressedinthesamestep) {
+TEST_F(Input, MusicAndVoiceKeysReachTheirReceiversWithShiftPressedInTheSameStep) {
     struct recordingmusic final : musickeysclass {
         void nextsong() override { calls += "next "; }
         void previoussong() override { calls += "previous "; }
@@ -267,7 +267,7 @@ TEST_F(inputfixture, musicandvoicekeysreachtheirreceiverswithshiftpressedinthesa
     EXPECT_LE(voice.numbers[0], 999);
 }
 
-TEST_F(inputfixture, openingthedockmenudoesnotpassthesamekeytoit) {
+TEST_F(Input, OpeningTheDockMenuDoesNotPassTheSameKeyToIt) {
     // Inside the planet's radius 'L' opens the menu (the hook sets the modes in the game); the key
     // that opened it is the flight key's, not the menu's.
     struct openinghook final : dockmenuhookclass {

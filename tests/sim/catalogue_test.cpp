@@ -13,7 +13,7 @@ struct hullcase {
     float baroffset, barscale;
 };
 
-TEST(hullcatalogue, everymodelloadsitsrow) {
+TEST(HullCatalogue, EveryModelLoadsItsRow) {
     const hullcase cases[] = {
         {0, "TF-982", 0.12f, 2.0f, 10, 1.2f, 1.2f, 40, 0.21f, 0.17f, 0.12f, 0.1f},
         {1, "TF-982b", 0.15f, 1.5f, 20, 1.0f, 1.0f, 70, 0.21f, 0.17f, 0.12f, 0.1f},
@@ -38,7 +38,7 @@ TEST(hullcatalogue, everymodelloadsitsrow) {
     }
 }
 
-TEST(hullcatalogue, selectionloadsonlyonchangeandkeepsvaluespastthelastmodel) {
+TEST(HullCatalogue, SelectionLoadsOnlyOnChangeAndKeepsValuesPastTheLastModel) {
     shipdatabaseclass c;
     EXPECT_EQ(c.model, 0xFFFF);
     c.selectmodel(0); // the first selection loads, also of model 0
@@ -64,7 +64,7 @@ struct partcase {
     double trottlemax, coeffic, damagemax, repairrate, systemmass, systemcost;
 };
 
-TEST(systemcatalogue, everytypeandmodelloadsitsrows) {
+TEST(SystemCatalogue, EveryTypeAndModelLoadsItsRows) {
     const partcase cases[] = {
         {0, 0, "TFT: C1", 50, 50, 10, 10, 150, "TFS: C1", 50, 2.5, 100, 2.0, 15, 200},
         {0, 1, "TFT: C2", 300, 300, 20, 20, 250, "TFS: C2", 100, 3.5, 75, 4.0, 25, 400},
@@ -99,7 +99,7 @@ TEST(systemcatalogue, everytypeandmodelloadsitsrows) {
     }
 }
 
-TEST(systemcatalogue, everyselectionreloadsandanunknownmodelkeepsthevalues) {
+TEST(SystemCatalogue, EverySelectionReloadsAndAnUnknownModelKeepsTheValues) {
     powerdataclass c;
     c.selectmodel(0); // first selection of 0 loads although 0 is no change from nothing
     EXPECT_EQ(c.trottlemax, 100);

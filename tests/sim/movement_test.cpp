@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(movement, positionswrapjustpasttheedgeandnotonit) {
+TEST(Movement, PositionsWrapJustPastTheEdgeAndNotOnIt) {
     struct wrapcase {
         double from, to;
     };
@@ -20,7 +20,7 @@ TEST(movement, positionswrapjustpasttheedgeandnotonit) {
     }
 }
 
-TEST(movement, bearingfollowstheheadingconvention) {
+TEST(Movement, BearingFollowsTheHeadingConvention) {
     struct bearingcase {
         double x2, y2, expected;
     };
@@ -31,7 +31,7 @@ TEST(movement, bearingfollowstheheadingconvention) {
     EXPECT_EQ(distance(1, 2, 4, 6), 5);
 }
 
-TEST(movement, aconstantforcedrivesthebodytoaspeedthatdoesnotdependonmass) {
+TEST(Movement, AConstantForceDrivesTheBodyToASpeedThatDoesNotDependOnMass) {
     for (double mass : {50.0, 400.0}) {
         movementclass m;
         m.mass = mass;
@@ -44,7 +44,7 @@ TEST(movement, aconstantforcedrivesthebodytoaspeedthatdoesnotdependonmass) {
     }
 }
 
-TEST(movement, torqueturnsclockwiseandtheheadingstaysinrange) {
+TEST(Movement, TorqueTurnsClockwiseAndTheHeadingStaysInRange) {
     movementclass m;
     m.torque = 5;
     for (int i = 0; i < 50; ++i) {
@@ -56,7 +56,7 @@ TEST(movement, torqueturnsclockwiseandtheheadingstaysinrange) {
     EXPECT_GT(m.heading, 180); // turned clockwise past 0 into the upper half
 }
 
-TEST(movement, telemetrysignstheaccelerationalongthemotion) {
+TEST(Movement, TelemetrySignsTheAccelerationAlongTheMotion) {
     movementclass m;
     m.vx = -10;
     m.vy = 5;
@@ -67,7 +67,7 @@ TEST(movement, telemetrysignstheaccelerationalongthemotion) {
     EXPECT_EQ(m.lastvx, -10);
 }
 
-TEST(trust, settingsareclampedandlostwithoutenginepressure) {
+TEST(Trust, SettingsAreClampedAndLostWithoutEnginePressure) {
     trustclass c;
     c.power = 100;
     c.changetrust(-1, 200, 1); // far past the reverse limit

@@ -8,7 +8,7 @@
 namespace {
 
 // The registry never reads the ships, so addresses of anything stand in for them.
-TEST(shipregistry, stepsthroughtheidsinorderandnotpasteitherend) {
+TEST(ShipRegistry, StepsThroughTheIdsInOrderAndNotPastEitherEnd) {
     std::srand(1);
     shipidclass registry;
     int ships[50];
@@ -39,7 +39,7 @@ TEST(shipregistry, stepsthroughtheidsinorderandnotpasteitherend) {
     EXPECT_EQ(registry.size(), 49u);
 }
 
-TEST(shipregistry, anemptyregistryhasnofirstorlast) {
+TEST(ShipRegistry, AnEmptyRegistryHasNoFirstOrLast) {
     shipidclass registry;
     EXPECT_EQ(registry.first(), nullptr);
     EXPECT_EQ(registry.last(), nullptr);

@@ -19,7 +19,7 @@ struct shipsystems {
     systemcalcclass solver{controller, {&fule, &plasma, &power, &sheald, &weapion}};
 };
 
-TEST(systems, newsystemsarefullundamagedandmodelzero) {
+TEST(Systems, NewSystemsAreFullUndamagedAndModelZero) {
     shipsystems s;
     for (baseclass* b : s.solver.systems) {
         SCOPED_TRACE(b->systemtype);
@@ -38,9 +38,9 @@ TEST(systems, newsystemsarefullundamagedandmodelzero) {
 
 // Full forward thrust held on the model-0 parts: the loop of pumps, engines and generators
 // settles, and the store of 13 runs dry after about 325 s.
-class fullthrust : public worldtest, public ::testing::WithParamInterface<unsigned> {};
+class FullThrust : public World, public ::testing::WithParamInterface<unsigned> {};
 
-TEST_P(fullthrust, settlesatthestatedflowsandthefuellastsabout325seconds) {
+TEST_P(FullThrust, SettlesAtTheStatedFlowsAndTheFuelLastsAbout325Seconds) {
     const unsigned dt = GetParam();
     shipclass& p = player();
     auto step = [&] {
@@ -69,9 +69,9 @@ TEST_P(fullthrust, settlesatthestatedflowsandthefuellastsabout325seconds) {
     EXPECT_LT(p.systems[plasmatype]->psi, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(steps, fullthrust, ::testing::Values(10u, 16u, 200u));
+INSTANTIATE_TEST_SUITE_P(Steps, FullThrust, ::testing::Values(10u, 16u, 200u));
 
-TEST(systems, aswitchedoffsystemdecaysitsflowandisdrainedbyitsdemand) {
+TEST(Systems, ASwitchedOffSystemDecaysItsFlowAndIsDrainedByItsDemand) {
     plasmaclass s;
     s.flow = 60;
     s.settrottle(0.5f); // 0.5 of 100 throttle = 0.5, at most 1: off
@@ -82,7 +82,7 @@ TEST(systems, aswitchedoffsystemdecaysitsflowandisdrainedbyitsdemand) {
     EXPECT_DOUBLE_EQ(s.psi, 100 + (50 - 20) * 100 * 0.0001);
 }
 
-TEST(systems, asystematitsdamagelimitstaysofflineuntilrepairedbelowpointone) {
+TEST(Systems, ASystemAtItsDamageLimitStaysOfflineUntilRepairedBelowPointOne) {
     weapionclass s; // repairs 4 per second when idle
     s.adddamage(150);
     s.update(10, 0);
@@ -103,7 +103,7 @@ TEST(systems, asystematitsdamagelimitstaysofflineuntilrepairedbelowpointone) {
     EXPECT_GT(s.flowtarget, 0);
 }
 
-TEST(systems, damageabove95percentcutsthetargetwhilestillonline) {
+TEST(Systems, DamageAbove95PercentCutsTheTargetWhileStillOnline) {
     powerclass s;
     s.removepsi(50);
     s.damage = 96;
@@ -115,7 +115,7 @@ TEST(systems, damageabove95percentcutsthetargetwhilestillonline) {
     EXPECT_GT(s.flowtarget, 0);
 }
 
-TEST(systems, afeedabovefullpressuresmoothsasfullpressure) {
+TEST(Systems, AFeedAboveFullPressureSmoothsAsFullPressure) {
     shealdclass a, b;
     a.removepsi(40);
     b.removepsi(40);
@@ -125,14 +125,14 @@ TEST(systems, afeedabovefullpressuresmoothsasfullpressure) {
     EXPECT_EQ(a.flow, b.flow);
 }
 
-TEST(systems, thepumpscutarefilltothestorenextstep) {
+TEST(Systems, ThePumpsCutARefillToTheStoreNextStep) {
     shipsystems s;
     s.fule.addfule(100000);
     s.solver.update(10);
     EXPECT_EQ(s.fule.fule, 13);
 }
 
-TEST(systems, adrainedweaponrefillstoitsnominalpressureandnofurther) {
+TEST(Systems, ADrainedWeaponRefillsToItsNominalPressureAndNoFurther) {
     shipsystems s;
     s.weapion.removepsi(30);
     for (int i = 0; i < 3000; ++i) {
@@ -143,7 +143,7 @@ TEST(systems, adrainedweaponrefillstoitsnominalpressureandnofurther) {
     EXPECT_LE(s.weapion.flow, s.weapion.trottle);
 }
 
-TEST(systems, runningabovethethrottlelimitwearsinproportiontotheexcess) {
+TEST(Systems, RunningAboveTheThrottleLimitWearsInProportionToTheExcess) {
     plasmaclass s;
     s.flow = 120;
     s.inflow = 0;
@@ -151,7 +151,7 @@ TEST(systems, runningabovethethrottlelimitwearsinproportiontotheexcess) {
     EXPECT_DOUBLE_EQ(s.damage, 20 * 0.0001 * 10);
 }
 
-TEST(systems, theleakremovesthedamagedfractionofinflowonceperstep) {
+TEST(Systems, TheLeakRemovesTheDamagedFractionOfInflowOncePerStep) {
     powerclass s;
     s.damage = 50;
     s.flow = 0;

@@ -19,7 +19,7 @@ void placeat(shipclass& s, double x, double y, double heading) {
     s.movement->heading = heading;
 }
 
-TEST_F(worldtest, theworldstartswiththeplayeraloneandspawnedshipsstartattheorigin) {
+TEST_F(World, TheWorldStartsWithThePlayerAloneAndSpawnedShipsStartAtTheOrigin) {
     EXPECT_EQ(world.credits, 100);
     EXPECT_EQ(player().model, 2);
     EXPECT_TRUE(player().local);
@@ -44,7 +44,7 @@ TEST_F(worldtest, theworldstartswiththeplayeraloneandspawnedshipsstartattheorigi
     EXPECT_EQ(world.registry.size(), 21u);
 }
 
-TEST_F(worldtest, thestepcallsitscollaboratorsinitsfixedorder) {
+TEST_F(World, TheStepCallsItsCollaboratorsInItsFixedOrder) {
     spawn();
     world.inputmode = 1;
     calls.clear();
@@ -59,7 +59,7 @@ TEST_F(worldtest, thestepcallsitscollaboratorsinitsfixedorder) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "dockmenu"), 0);
 }
 
-TEST_F(worldtest, respawnkeepsvelocityandclearscreditsandboughtparts) {
+TEST_F(World, RespawnKeepsVelocityAndClearsCreditsAndBoughtParts) {
     shipclass& p = player();
     placeat(p, 12, 34, 56);
     p.movement->vx = 50;
@@ -92,7 +92,7 @@ TEST_F(worldtest, respawnkeepsvelocityandclearscreditsandboughtparts) {
     EXPECT_GT(p.controller->trust, 0);
 }
 
-TEST_F(worldtest, adestroyedcomputershipisremovedinthenextstepandpaysahundredcredits) {
+TEST_F(World, ADestroyedComputerShipIsRemovedInTheNextStepAndPaysAHundredCredits) {
     shipclass& a = spawn();
     shipclass& b = spawn();
     const uint16_t aid = a.shipid;
@@ -108,7 +108,7 @@ TEST_F(worldtest, adestroyedcomputershipisremovedinthenextstepandpaysahundredcre
     EXPECT_EQ(messages.added[0].xoffset, 0);
 }
 
-TEST_F(worldtest, landingopensthedockmenuonlyinsidetheplanetsradius) {
+TEST_F(World, LandingOpensTheDockMenuOnlyInsideThePlanetsRadius) {
     struct landcase {
         double x, y;
         bool opens;
@@ -116,19 +116,15 @@ TEST_F(worldtest, landingopensthedockmenuonlyinsidetheplanetsradius) {
     const landcase cases[] = {{4, 0, true},  {0.01, 0, true}, {4, 3.99, true},
                               {0, 0, false}, {4, -4, false},  {-50, 9, false}};
     for (const landcase& c : cases) {
-        world.inputmode = 0;
-        world.viewmode = 0;
         dockmenu.opened.clear();
         placeat(player(), c.x, c.y, 0);
         world.land();
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-        EXPECT_EQ(world.inputmode, c.opens ? 1 : 0);
-        EXPECT_EQ(world.viewmode, c.opens ? 1 : 0);
         EXPECT_EQ(dockmenu.opened, c.opens ? std::vector<int>{0} : std::vector<int>{});
     }
 }
 
-TEST_F(worldtest, planetsturnandstartoverpast360) {
+TEST_F(World, PlanetsTurnAndStartOverPast360) {
     world.planets[0].angle = 359.99;
     world.update(0);
     EXPECT_EQ(world.planets[0].angle, 359.99);
@@ -149,9 +145,9 @@ void PrintTo(const dockcase& c, std::ostream* os) {
     *os << "offset " << c.dx << "," << c.dy << " headings " << c.playerheading << "," << c.targetheading;
 }
 
-class docking : public worldtest, public ::testing::WithParamInterface<dockcase> {};
+class Docking : public World, public ::testing::WithParamInterface<dockcase> {};
 
-TEST_P(docking, docksonlywithin01andfifteendegreesacrosstheseam) {
+TEST_P(Docking, DocksOnlyWithin01AndFifteenDegreesAcrossTheSeam) {
     const dockcase c = GetParam();
     shipclass& other = spawn();
     placeat(player(), 0, 0, c.playerheading);
@@ -171,7 +167,7 @@ TEST_P(docking, docksonlywithin01andfifteendegreesacrosstheseam) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    limits, docking,
+    Limits, Docking,
     ::testing::Values(dockcase{0, 0, 30, 30, true, 30}, dockcase{0.099, -0.099, 10, 20, true, 15},
                       dockcase{0.1, 0, 10, 10, false, 0}, dockcase{0, -0.1, 10, 10, false, 0},
                       dockcase{0, 0, 0, 14.9, true, 7.45}, dockcase{0, 0, 0, 15, false, 0},
@@ -179,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                       dockcase{0, 0, 351, 5, true, -2}, dockcase{0, 0, 350, 5, false, 0},
                       dockcase{0, 0, 10, 356, true, 3}, dockcase{0, 0, 10, 355, false, 0}));
 
-TEST_F(worldtest, adockedpairfliesasonebodyuntilthedockkeypartsit) {
+TEST_F(World, ADockedPairFliesAsOneBodyUntilTheDockKeyPartsIt) {
     shipclass& other = spawn();
     placeat(player(), 1, 1, 0);
     placeat(other, 1, 1, 0);
@@ -198,8 +194,7 @@ TEST_F(worldtest, adockedpairfliesasonebodyuntilthedockkeypartsit) {
     EXPECT_EQ(player().movement->vy, other.movement->vy);
     EXPECT_GT(player().movement->vy, 0);
     EXPECT_EQ(world.pairmovement->mass, player().movement->mass + other.movement->mass);
-    EXPECT_EQ(world.pairmovement->angularpersist,
-              (player().movement->angularpersist + other.movement->angularpersist) / 2);
+    EXPECT_EQ(world.pairmovement->angularpersist, 1.0);
 
     world.dock();
     EXPECT_FALSE(world.docked());
@@ -210,7 +205,37 @@ TEST_F(worldtest, adockedpairfliesasonebodyuntilthedockkeypartsit) {
     EXPECT_NE(player().movement->y, other.movement->y);
 }
 
-TEST_F(worldtest, adockedshipthatisdestroyedendsthedock) {
+// The pair's spin decays with the persistence of a new body, 1.0, not with the hulls' 1.35 and
+// 1.2: after one step of full turn from rest it is kA × (-torque / mass × dt) / (dt + kA) with
+// kA = 1.0 × mass / 0.5, and both ships take it.
+TEST_F(World, ADockedPairSpinsWithTheAngularPersistenceOfANewBody) {
+    shipclass& other = spawn();
+    other.model = 0;
+    world.target->hastarget = true;
+    world.target->targetid = other.shipid;
+    world.dock();
+    ASSERT_TRUE(world.docked());
+    player().controller->changeturn(1, 16, 1);
+    world.update(16);
+    ASSERT_TRUE(world.docked());
+    const movementclass& pair = *world.pairmovement;
+    const double mass = player().movement->mass + other.movement->mass;
+    const double torque = static_cast<float>((player().movement->torque + other.movement->torque) / 2);
+    ASSERT_NE(torque, 0);
+    EXPECT_EQ(pair.mass, mass);
+    EXPECT_EQ(pair.torque, torque);
+    const double ka = 1.0 * mass / 0.5;
+    double spin = -torque / mass * 16;
+    spin = ka * spin / (16 + ka);
+    EXPECT_EQ(pair.spin, spin);
+    EXPECT_EQ(player().movement->spin, spin);
+    EXPECT_EQ(other.movement->spin, spin);
+    // The hulls' average would have kept more of the spin.
+    const double kaverage = (1.35 + 1.2) / 2 * mass / 0.5;
+    EXPECT_LT(std::fabs(spin), std::fabs(kaverage * (-torque / mass * 16) / (16 + kaverage)));
+}
+
+TEST_F(World, ADockedShipThatIsDestroyedEndsTheDock) {
     shipclass& other = spawn();
     world.target->hastarget = true;
     world.target->targetid = other.shipid;
@@ -237,7 +262,7 @@ TEST_F(worldtest, adockedshipthatisdestroyedendsthedock) {
 
 // Two ships destroyed by one shot: the target moves on to the second, dead but still registered.
 // Docking to it must be refused, or the next step would free the ship under the dock.
-TEST_F(worldtest, thedockrefusesashipthatisalreadydestroyed) {
+TEST_F(World, TheDockRefusesAShipThatIsAlreadyDestroyed) {
     shipclass& a = spawn();
     shipclass& b = spawn();
     shipclass& low = a.shipid < b.shipid ? a : b;
@@ -267,7 +292,7 @@ TEST_F(worldtest, thedockrefusesashipthatisalreadydestroyed) {
     EXPECT_EQ(world.credits, 300);
 }
 
-TEST_F(worldtest, thedockneedsatargetthatstillexists) {
+TEST_F(World, TheDockNeedsATargetThatStillExists) {
     shipclass& other = spawn();
     const uint16_t id = other.shipid;
     world.target->hastarget = true;
@@ -283,7 +308,7 @@ TEST_F(worldtest, thedockneedsatargetthatstillexists) {
     EXPECT_FALSE(world.docked());
 }
 
-TEST_F(worldtest, repairandcolourchangeonlytheirvalues) {
+TEST_F(World, RepairAndColourChangeOnlyTheirValues) {
     shipclass& p = player();
     p.repairhull(25);
     EXPECT_EQ(p.hullplates, 125);
@@ -341,7 +366,7 @@ class clampcheckclass final : public silentsoundeventsclass {
 
 // The same steps and keys from an unseeded generator give the same world, bit for bit, and every
 // clamp of the systems and the controller holds on the way.
-TEST(worldreplay, tworunsofthesamescriptagree) {
+TEST(WorldReplay, TwoRunsOfTheSameScriptAgree) {
     auto run = [] {
         std::srand(1);
         clampcheckclass sound;

@@ -55,9 +55,9 @@ class recordingsoundclass final : public silentsoundeventsclass {
     static std::string who(const shipclass& s) { return s.local ? "player" : "other"; }
 };
 
-class worldtest : public ::testing::Test {
+class World : public ::testing::Test {
   protected:
-    worldtest() { std::srand(1); }
+    World() { std::srand(1); }
 
     shipclass& player() { return *world.player; }
     shipclass& spawn() {

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "client/shell/charmap.h"
-#include "client/shell/virtualkeys.h"
+#include "common/charmap.h"
+#include "common/virtualkeys.h"
 #include "tests/ui/uiworld.h"
 
 namespace {
 
-struct consolefixture : ::testing::Test {
+struct Console : ::testing::Test {
     uiworld w;
 
     // Types each character with the key (and Shift) that gives it.
@@ -33,7 +33,7 @@ struct consolefixture : ::testing::Test {
     }
 };
 
-TEST_F(consolefixture, commandlinesshowtheirresultmessageandonlyagoodonerepaints) {
+TEST_F(Console, CommandLinesShowTheirResultMessageAndOnlyAGoodOneRepaints) {
     struct {
         const char* line;
         const char* message;     // "" for none
@@ -75,7 +75,7 @@ TEST_F(consolefixture, commandlinesshowtheirresultmessageandonlyagoodonerepaints
 }
 
 // A word may be as long as the whole line; each is read whole, never cut at a fixed size.
-TEST_F(consolefixture, wordsaslongasthelinearereadwhole) {
+TEST_F(Console, WordsAsLongAsTheLineAreReadWhole) {
     EXPECT_EQ(w.console.runcommand(std::string(2000, 'r')), commandinvalid);
     std::string tiny = "0." + std::string(1500, '0') + "1";
     EXPECT_EQ(w.console.runcommand("repaint " + tiny + " " + tiny + " 1"), commanddone);
@@ -85,7 +85,7 @@ TEST_F(consolefixture, wordsaslongasthelinearereadwhole) {
     EXPECT_EQ(w.console.runcommand("repaint 1 0 " + std::string(1000, '.')), commanddone);
 }
 
-TEST_F(consolefixture, otherlinesgotothelinkandtheemptylinesendsnotext) {
+TEST_F(Console, OtherLinesGoToTheLinkAndTheEmptyLineSendsNoText) {
     enterline("Hello all");
     enterline("");
     ASSERT_EQ(w.link.sent.size(), 2u);
@@ -94,7 +94,7 @@ TEST_F(consolefixture, otherlinesgotothelinkandtheemptylinesendsnotext) {
     EXPECT_EQ(w.world.inputmode, 0);
 }
 
-TEST_F(consolefixture, tabopensandclosesdiscardingthelineandisdeafinthedockmenu) {
+TEST_F(Console, TabOpensAndClosesDiscardingTheLineAndIsDeafInTheDockMenu) {
     w.console.presskey(vktab);
     EXPECT_EQ(w.world.inputmode, 2);
     type("abc");
@@ -109,7 +109,7 @@ TEST_F(consolefixture, tabopensandclosesdiscardingthelineandisdeafinthedockmenu)
     EXPECT_EQ(w.world.inputmode, 1);
 }
 
-TEST_F(consolefixture, backspaceshortensthelineanddoesnothingwhenempty) {
+TEST_F(Console, BackspaceShortensTheLineAndDoesNothingWhenEmpty) {
     w.console.presskey(vktab);
     type("ab");
     w.console.presskey(vkbackspace);
@@ -126,7 +126,7 @@ TEST_F(consolefixture, backspaceshortensthelineanddoesnothingwhenempty) {
     EXPECT_EQ(w.console.line(), "Q!~");
 }
 
-TEST_F(consolefixture, thelineiscappedat260andechoedwhole) {
+TEST_F(Console, TheLineIsCappedAt260AndEchoedWhole) {
     w.console.presskey(vktab);
     type(std::string(300, 'a'));
     EXPECT_EQ(w.console.linelength, consoleclass::maxline);
@@ -139,7 +139,7 @@ TEST_F(consolefixture, thelineiscappedat260andechoedwhole) {
     EXPECT_EQ(w.link.sent[0], std::string(260, 'a'));
 }
 
-TEST_F(consolefixture, theechoisshownoncepersteponlywhileopen) {
+TEST_F(Console, TheEchoIsShownOncePerStepOnlyWhileOpen) {
     w.console.drawline();
     EXPECT_TRUE(w.messages.list().empty());
     w.console.presskey(vktab);

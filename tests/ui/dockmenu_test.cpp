@@ -6,7 +6,7 @@
 
 namespace {
 
-struct dockmenufixture : ::testing::Test {
+struct DockMenu : ::testing::Test {
     uiworld w;
 
     void SetUp() override { w.menu.openmenu(0); }
@@ -20,7 +20,7 @@ struct dockmenufixture : ::testing::Test {
     double& credits() { return w.world.credits; }
 };
 
-TEST_F(dockmenufixture, openingtakesthekeysandthedockedviewandbackspaceonthelistcloses) {
+TEST_F(DockMenu, OpeningTakesTheKeysAndTheDockedViewAndBackspaceOnTheListCloses) {
     EXPECT_EQ(w.menu.mode, 0);
     EXPECT_EQ(w.world.inputmode, 1);
     EXPECT_EQ(w.world.viewmode, 1);
@@ -34,7 +34,7 @@ TEST_F(dockmenufixture, openingtakesthekeysandthedockedviewandbackspaceonthelist
     EXPECT_EQ(w.world.viewmode, 0);
 }
 
-TEST(dockmenumodes, onlymodezeroopensanything) {
+TEST(DockMenuModes, OnlyModeZeroOpensAnything) {
     uiworld w;
     w.menu.openmenu(1);
     EXPECT_EQ(w.menu.mode, -1);
@@ -42,12 +42,12 @@ TEST(dockmenumodes, onlymodezeroopensanything) {
     EXPECT_EQ(w.menu.shop, nullptr);
 }
 
-TEST(dockmenumodes, asystempageforatypethatdoesnotexiststopswithamessage) {
+TEST(DockMenuModes, ASystemPageForATypeThatDoesNotExistStopsWithAMessage) {
     uiworld w;
     EXPECT_DEATH(systembaseshopclass(w.menu.selector, w.world, 5), "system type 5, which does not exist");
 }
 
-TEST(dockmenulanding, landinginsidetheplanetopensthemenuandoutsidedoesnothing) {
+TEST(DockMenuLanding, LandingInsideThePlanetOpensTheMenuAndOutsideDoesNothing) {
     uiworld w;
     const planetclass& planet = w.world.planets.at(0);
     w.player().movement->x = planet.x + planet.radius + 0.01;
@@ -66,7 +66,7 @@ TEST(dockmenulanding, landinginsidetheplanetopensthemenuandoutsidedoesnothing) {
     EXPECT_EQ(w.world.viewmode, 0);
 }
 
-TEST_F(dockmenufixture, eightdownsstoponexitandreturnthereleavesthemenu) {
+TEST_F(DockMenu, EightDownsStopOnExitAndReturnThereLeavesTheMenu) {
     for (int i = 0; i < 8; ++i)
         w.press(vkdown);
     EXPECT_EQ(static_cast<int>(w.menu.selector.value()), 7);
@@ -76,7 +76,7 @@ TEST_F(dockmenufixture, eightdownsstoponexitandreturnthereleavesthemenu) {
     EXPECT_EQ(w.world.inputmode, 0);
 }
 
-TEST_F(dockmenufixture, eachentryopensitspageinitsslotandbackspacereturnstothefirstrow) {
+TEST_F(DockMenu, EachEntryOpensItsPageInItsSlotAndBackspaceReturnsToTheFirstRow) {
     struct {
         int row, slot, entry;
     } cases[] = {{0, 0, 0}, {1, 1, 1}, {2, 3, 3}, {3, 3, 4}, {4, 3, 5}, {5, 3, 6}, {6, 3, 7}};
@@ -98,7 +98,7 @@ TEST_F(dockmenufixture, eachentryopensitspageinitsslotandbackspacereturnstothefi
 
 // The entry opened is the row under the highlight when Return was pressed, not one an arrow of
 // the same poll moved to.
-TEST_F(dockmenufixture, anarrowafterreturninthesamestepdoesnotchangetheentry) {
+TEST_F(DockMenu, AnArrowAfterReturnInTheSameStepDoesNotChangeTheEntry) {
     w.keys({vkreturn, vkdown, vkdown});
     w.step();
     EXPECT_NE(shop().pages[shopclass::fuleslot], nullptr);
@@ -106,7 +106,7 @@ TEST_F(dockmenufixture, anarrowafterreturninthesamestepdoesnotchangetheentry) {
 }
 
 // The trades with the figures of the price list: a plate 2.5 credits, a fuel unit 20.
-TEST_F(dockmenufixture, slidertradesbuytothelevelthecreditspayforandsellback) {
+TEST_F(DockMenu, SliderTradesBuyToTheLevelTheCreditsPayForAndSellBack) {
     struct {
         const char* name;
         int row;
@@ -155,7 +155,7 @@ TEST_F(dockmenufixture, slidertradesbuytothelevelthecreditspayforandsellback) {
     }
 }
 
-TEST_F(dockmenufixture, hullplatesgotoeverysectionandasecondofdownemptiestheslider) {
+TEST_F(DockMenu, HullPlatesGoToEverySectionAndASecondOfDownEmptiesTheSlider) {
     openrow(1);
     w.player().hullplates = 50;
     for (double& s : w.player().hullsections)
@@ -176,7 +176,7 @@ TEST_F(dockmenufixture, hullplatesgotoeverysectionandasecondofdownemptiestheslid
 
 // A system page: Return on the upper row opens the tank models, Down then Return on the lower
 // row the system models.
-struct systempagefixture : dockmenufixture {
+struct SystemPage : DockMenu {
     void openmodels(int systemtype, bool tank) {
         openrow(2 + systemtype);
         if (!tank)
@@ -188,7 +188,7 @@ struct systempagefixture : dockmenufixture {
     }
 };
 
-TEST_F(systempagefixture, tanktradesinforhalfitspriceandbuysbackforthedifference) {
+TEST_F(SystemPage, TankTradesInForHalfItsPriceAndBuysBackForTheDifference) {
     credits() = 200;
     baseclass& pumps = *w.player().systems[fuletype];
     openmodels(fuletype, true);
@@ -212,7 +212,7 @@ TEST_F(systempagefixture, tanktradesinforhalfitspriceandbuysbackforthedifference
     EXPECT_EQ(w.newest(), "You Have Bought a TFT: C1");
 }
 
-TEST_F(systempagefixture, systempartrefitsthesystematonce) {
+TEST_F(SystemPage, SystemPartRefitsTheSystemAtOnce) {
     credits() = 1000;
     baseclass& weapons = *w.player().systems[weapiontype];
     openmodels(weapiontype, false);
@@ -226,7 +226,7 @@ TEST_F(systempagefixture, systempartrefitsthesystematonce) {
     EXPECT_EQ(w.newest(), "You Have Bought a TSS: C2");
 }
 
-TEST_F(systempagefixture, apricebelowthetradeinpaysthedifferenceout) {
+TEST_F(SystemPage, APriceBelowTheTradeInPaysTheDifferenceOut) {
     credits() = 275;
     baseclass& generators = *w.player().systems[powertype];
     openmodels(powertype, true);
@@ -240,7 +240,7 @@ TEST_F(systempagefixture, apricebelowthetradeinpaysthedifferenceout) {
     EXPECT_EQ(generators.tankmodel, 0);
 }
 
-TEST_F(systempagefixture, refusalskeepthelistopenandcashistestedfirst) {
+TEST_F(SystemPage, RefusalsKeepTheListOpenAndCashIsTestedFirst) {
     struct {
         const char* name;
         double credits;
@@ -274,7 +274,7 @@ TEST_F(systempagefixture, refusalskeepthelistopenandcashistestedfirst) {
 
 // After a purchase the selector holds Return until the next step: keys in the same poll must not
 // buy again, past the last model or twice.
-TEST_F(systempagefixture, keysafterapurchaseinthesamestepbuynothingmore) {
+TEST_F(SystemPage, KeysAfterAPurchaseInTheSameStepBuyNothingMore) {
     credits() = 1000;
     baseclass& shields = *w.player().systems[shealdtype];
     openmodels(shealdtype, true);
@@ -290,7 +290,7 @@ TEST_F(systempagefixture, keysafterapurchaseinthesamestepbuynothingmore) {
     EXPECT_EQ(page().modelpage, nullptr);
 }
 
-TEST_F(systempagefixture, themodelshownstayswithinthecatalogue) {
+TEST_F(SystemPage, TheModelShownStaysWithinTheCatalogue) {
     openmodels(powertype, false);
     systemshopclass& list = *page().modelpage;
     w.keys({vkdown, vkdown, vkdown});

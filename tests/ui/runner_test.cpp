@@ -55,7 +55,7 @@ bool has(const std::string& line, const std::string& part) {
     return line.find(part) != std::string::npos;
 }
 
-TEST(dockmenurunner, landtradeleaveandtypeacommandwiththegameskeys) {
+TEST(DockMenuRunner, LandTradeLeaveAndTypeACommandWithTheGamesKeys) {
     scenariobuilder s;
     // Turn to face the planet east of the start, thrust, and coast through it pressing 'L': the
     // first press inside lands, the menu ignores the later ones.

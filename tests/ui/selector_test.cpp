@@ -4,12 +4,12 @@
 
 namespace {
 
-struct selectorfixture : ::testing::Test {
+struct Selector : ::testing::Test {
     unsigned char keydown[256] = {};
     interfaceclass selector{keydown};
 };
 
-TEST_F(selectorfixture, heldarrowmovesasliderfromfulltoemptyinasecondandstaysinrange) {
+TEST_F(Selector, HeldArrowMovesASliderFromFullToEmptyInASecondAndStaysInRange) {
     selector.setup(0, 1.0, true, 1000, false, false);
     EXPECT_DOUBLE_EQ(selector.value(), 1.0);
     keydown[vkdown] = 1;
@@ -30,7 +30,7 @@ TEST_F(selectorfixture, heldarrowmovesasliderfromfulltoemptyinasecondandstaysinr
     EXPECT_DOUBLE_EQ(selector.vvalue, 1.0);
 }
 
-TEST_F(selectorfixture, downandupheldtogethercancelandenteredfreezestheslider) {
+TEST_F(Selector, DownAndUpHeldTogetherCancelAndEnteredFreezesTheSlider) {
     selector.setup(0, 1.0, true, 1000, false, false);
     selector.setvalue(0.5);
     keydown[vkdown] = keydown[vkup] = 1;
@@ -43,7 +43,7 @@ TEST_F(selectorfixture, downandupheldtogethercancelandenteredfreezestheslider) {
 }
 
 // The entry list: eight rows, stepped on both axes; Right and Left step like Down and Up.
-TEST_F(selectorfixture, steppedlistmovesonerowperkeyandclampsatitsends) {
+TEST_F(Selector, SteppedListMovesOneRowPerKeyAndClampsAtItsEnds) {
     selector.setup(0, 7.5, false, 200, true, true);
     struct {
         int key;
@@ -63,7 +63,7 @@ TEST_F(selectorfixture, steppedlistmovesonerowperkeyandclampsatitsends) {
     EXPECT_EQ(static_cast<int>(selector.value()), 2);
 }
 
-TEST_F(selectorfixture, returnandbackspacearelatchedoncetakebackforgetsandsetupclears) {
+TEST_F(Selector, ReturnAndBackspaceAreLatchedOnceTakeBackForgetsAndSetupClears) {
     selector.setup(0, 1.0, true, 1000, true, true);
     selector.presskey(vkbackspace);
     EXPECT_TRUE(selector.takeback());

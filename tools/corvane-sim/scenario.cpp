@@ -130,27 +130,16 @@ scenarioline parsescenarioline(std::string_view line, scenariostep& step, std::s
     return scenarioline::step;
 }
 
-scenarioworldclass::scenarioworldclass()
-    : input(keyboard, world), menu(world, input.keydown), world(sound, messages, menu),
-      console(world, input.keydown, link), menukeys(menu), consolekeys(console), simulation(input, world) {
-    input.dockmenu = &menukeys;
-    input.console = &consolekeys;
-}
-
 void scenarioworldclass::step(const scenariostep& s) {
     keyboard.releaseall();
     for (int key : s.keys)
         keyboard.press(key);
-    simulation.simulationstep(s.ms);
-    // One frame follows every step; the space view shows the console's typing line as a message
-    // that lives until the next step.
-    if (world.viewmode == 0)
-        console.drawline();
+    game.stepandframe(s.ms);
     stepcount += 1;
 }
 
 int runscenario(scenarioinputclass& in, std::ostream& out, std::ostream& err, bool summary) {
-    scenarioworldclass game;
+    scenarioworldclass run;
     std::string line;
     std::string error;
     scenariostep step;
@@ -158,8 +147,8 @@ int runscenario(scenarioinputclass& in, std::ostream& out, std::ostream& err, bo
     // The summary's state is written once, when the run ends, so a long run spends nothing on the
     // states it does not show.
     auto writesummary = [&] {
-        if (summary && game.stepcount > 0)
-            out << worldstatejson(game, game.stepcount, lastms) << '\n';
+        if (summary && run.stepcount > 0)
+            out << worldstatejson(run.game, run.stepcount, lastms) << '\n';
         out.flush();
     };
     unsigned linenumber = 0;
@@ -190,10 +179,10 @@ int runscenario(scenarioinputclass& in, std::ostream& out, std::ostream& err, bo
         case scenarioline::step:
             break;
         }
-        game.step(step);
+        run.step(step);
         lastms = step.ms;
         if (!summary)
-            out << worldstatejson(game, game.stepcount, step.ms) << '\n';
+            out << worldstatejson(run.game, run.stepcount, step.ms) << '\n';
     }
     writesummary();
     return 0;

@@ -8,14 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "client/shell/input.h"
+#include "client/shell/game.h"
 #include "client/shell/keyboardsource.h"
-#include "client/shell/simulation.h"
-#include "client/sim/calc.h"
 #include "client/sim/worldhooks.h"
 #include "client/ui/console.h"
-#include "client/ui/menu.h"
-#include "client/ui/messages.h"
 #include "tools/corvane-sim/scenarioinput.h"
 
 struct scenariostep {
@@ -28,20 +24,10 @@ enum class scenarioline { skipped, step, malformed };
 // One input line; on malformed, error says what is wrong (without the line number).
 scenarioline parsescenarioline(std::string_view line, scenariostep& step, std::string& error);
 
-// Hands key events to a receiver that has a presskey of its own.
-template <class receiver> class keyforwarderclass final : public keytargetclass {
-  public:
-    explicit keyforwarderclass(receiver& target) : target(target) {}
-    void presskey(int key) override { target.presskey(key); }
-
-  private:
-    receiver& target;
-};
-
 // The game as the client runs it, with the silent sound, no link and a scripted keyboard.
 class scenarioworldclass {
   public:
-    scenarioworldclass();
+    scenarioworldclass() : game(sound, keyboard, link) {}
     scenarioworldclass(const scenarioworldclass&) = delete;
     scenarioworldclass& operator=(const scenarioworldclass&) = delete;
 
@@ -49,22 +35,15 @@ class scenarioworldclass {
     void step(const scenariostep& s);
 
     silentsoundeventsclass sound;
-    messageclass messages;
     scriptedkeyboardclass keyboard;
     nolinksendclass link;
-    inputclass input;
-    menuclass menu;
-    calcclass world;
-    consoleclass console;
-    keyforwarderclass<menuclass> menukeys;
-    keyforwarderclass<consoleclass> consolekeys;
-    gamesimulationclass simulation;
+    gameclass game;
     unsigned stepcount = 0;
 };
 
 // The state after a step as one line of JSON, without the line end. Numbers are written so they
 // read back as the same double; infinities and NaN are written as null.
-std::string worldstatejson(scenarioworldclass& game, unsigned step, unsigned ms);
+std::string worldstatejson(gameclass& game, unsigned step, unsigned ms);
 
 // Runs the scenario from in, writing the states to out and complaints to err. summary: only the
 // last state. Returns 0, 1 when the input cannot be read (a read error is never taken for its

@@ -223,7 +223,7 @@ void writedockmenu(jsonline& json, const menuclass& menu) {
 
 } // namespace
 
-std::string worldstatejson(scenarioworldclass& game, unsigned step, unsigned ms) {
+std::string worldstatejson(gameclass& game, unsigned step, unsigned ms) {
     calcclass& world = game.world;
     std::string text;
     text.reserve(2048);
@@ -264,7 +264,7 @@ std::string worldstatejson(scenarioworldclass& game, unsigned step, unsigned ms)
     writedockmenu(json, game.menu);
     json.key("console");
     json.open('{');
-    writeboolean(json, "open", world.inputmode == 2);
+    writeboolean(json, "open", world.inputmode == consolemode);
     json.key("line");
     std::string line(game.console.line());
     json.string(line.c_str());

@@ -7,7 +7,7 @@
 #include "platform/clock.h"
 #include "tests/e2e/spool/privatedisplay.h"
 
-TEST(serverapp, thefirststepisonemillisecondandlateronesthetimebetween) {
+TEST(ServerApp, TheFirstStepIsOneMillisecondAndLaterOnesTheTimeBetween) {
     privatedisplay x;
     ASSERT_TRUE(connectdisplay());
     corvaneserver::glwin32wrapperclass server;

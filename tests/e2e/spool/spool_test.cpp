@@ -37,7 +37,7 @@ packet fortheclient(uint16_t id) {
 }
 } // namespace
 
-TEST(serverspool, reachesalivewindowandisreleasedatonceforagoneone) {
+TEST(ServerSpool, ReachesALiveWindowAndIsReleasedAtOnceForAGoneOne) {
     privatedisplay x;
     ASSERT_TRUE(connectdisplay());
     const linkmessages messages = registerlinkmessages();
