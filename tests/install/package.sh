@@ -126,6 +126,17 @@ run)
     kill -TERM "$serverpid"
     waitfor 10 gone "$serverpid" || fail "the installed server did not end on SIGTERM"
 
+    # A relative XDG_DATA_HOME is ignored, as the base directory rules say: the default is used.
+    home=$work/home
+    mkdir -p "$home"
+    start defaultserver env HOME="$home" XDG_DATA_HOME=relative/data "$root/usr/bin/CorvaneServer"
+    serverpid=$lastpid
+    waitfor 10 docked || fail "the installed server's icon never docked"
+    [ "$(readlink -f "/proc/$serverpid/cwd")" = "$(readlink -f "$home/.local/share/corvane")" ] ||
+        fail "with a relative XDG_DATA_HOME the server runs in $(readlink -f "/proc/$serverpid/cwd")"
+    kill -TERM "$serverpid"
+    waitfor 10 gone "$serverpid" || fail "the installed server did not end on SIGTERM"
+
     if [ -x "$root/usr/libexec/corvane/CorvaneClient" ]; then
         # With no server running, the game's launcher starts one before the game.
         start installedclient env XDG_DATA_HOME="$xdg" "$root/usr/bin/CorvaneClient"
