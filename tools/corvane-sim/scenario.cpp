@@ -1,8 +1,11 @@
 #include "tools/corvane-sim/scenario.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -81,8 +84,9 @@ Options:
     --summary   write only the state after the last step (nothing without a step)
     --help      show this text
 
-Exit codes: 0 done; 1 FILE cannot be read; 2 a malformed line (the message
-names its line number) or a bad command line.
+Exit codes: 0 done; 1 the scenario (FILE or standard input) cannot be read;
+2 a malformed line (the message names its line number; a line longer than
+65536 bytes is one) or a bad command line.
 
 Example, 1 s of full thrust from rest, then 10 s of coasting, last state only:
     (for i in 1 2 3 4 5; do echo "200 0x28"; done; for i in $(seq 50); do echo 200; done) |
@@ -134,7 +138,7 @@ void scenarioworldclass::step(const scenariostep& s) {
     stepcount += 1;
 }
 
-int runscenario(std::istream& in, std::ostream& out, std::ostream& err, bool summary) {
+int runscenario(scenarioinputclass& in, std::ostream& out, std::ostream& err, bool summary) {
     scenarioworldclass run;
     std::string line;
     std::string error;
@@ -148,8 +152,23 @@ int runscenario(std::istream& in, std::ostream& out, std::ostream& err, bool sum
         out.flush();
     };
     unsigned linenumber = 0;
-    while (std::getline(in, line)) {
+    for (;;) {
+        const scenarioinputclass::result got = in.next(line);
+        if (got == scenarioinputclass::result::end)
+            break;
+        if (got == scenarioinputclass::result::failed) {
+            writesummary();
+            err << "corvane-sim: cannot read " << in.name() << " after line " << linenumber << ": "
+                << in.reason() << '\n';
+            return 1;
+        }
         ++linenumber;
+        if (got == scenarioinputclass::result::toolong) {
+            writesummary();
+            err << "corvane-sim: line " << linenumber << ": longer than " << scenarioinputclass::maxlinebytes
+                << " bytes, far more than the 255 keys a step can hold\n";
+            return 2;
+        }
         switch (parsescenarioline(line, step, error)) {
         case scenarioline::skipped:
             continue;
@@ -169,7 +188,7 @@ int runscenario(std::istream& in, std::ostream& out, std::ostream& err, bool sum
     return 0;
 }
 
-int corvanesim(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err) {
+int corvanesim(int argc, char** argv, scenarioinputclass& in, std::ostream& out, std::ostream& err) {
     bool summary = false;
     const char* file = nullptr;
     for (int k = 1; k < argc; ++k) {
@@ -192,10 +211,13 @@ int corvanesim(int argc, char** argv, std::istream& in, std::ostream& out, std::
     }
     if (!file || std::string_view(file) == "-")
         return runscenario(in, out, err, summary);
-    std::ifstream stream(file);
-    if (!stream) {
-        err << "corvane-sim: cannot read " << file << '\n';
+    const int descriptor = open(file, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        err << "corvane-sim: cannot read " << file << ": " << std::strerror(errno) << '\n';
         return 1;
     }
-    return runscenario(stream, out, err, summary);
+    scenarioinputclass stream(descriptor, file);
+    const int code = runscenario(stream, out, err, summary);
+    close(descriptor);
+    return code;
 }

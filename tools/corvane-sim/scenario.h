@@ -12,6 +12,7 @@
 #include "client/shell/keyboardsource.h"
 #include "client/sim/worldhooks.h"
 #include "client/ui/console.h"
+#include "tools/corvane-sim/scenarioinput.h"
 
 struct scenariostep {
     unsigned ms = 0;       // 1 to 200
@@ -45,9 +46,11 @@ class scenarioworldclass {
 std::string worldstatejson(gameclass& game, unsigned step, unsigned ms);
 
 // Runs the scenario from in, writing the states to out and complaints to err. summary: only the
-// last state. Returns 0, or 2 for a malformed line.
-int runscenario(std::istream& in, std::ostream& out, std::ostream& err, bool summary);
+// last state. Returns 0, 1 when the input cannot be read (a read error is never taken for its
+// end), or 2 for a malformed line, a line too long among them.
+int runscenario(scenarioinputclass& in, std::ostream& out, std::ostream& err, bool summary);
 
-// The program: options, then the scenario from the named file or standard input. Returns the exit
-// code: 0 done, 1 the file cannot be read, 2 a malformed line or a bad command line.
-int corvanesim(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err);
+// The program: options, then the scenario from the named file or from standardinput. Returns the
+// exit code: 0 done, 1 the input cannot be read, 2 a malformed line or a bad command line.
+int corvanesim(int argc, char** argv, scenarioinputclass& standardinput, std::ostream& out,
+               std::ostream& err);
