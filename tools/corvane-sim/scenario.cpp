@@ -3,9 +3,12 @@
 #include "common/random.h"
 #include "tools/corvane-sim/recording.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -89,13 +92,53 @@ Options:
                 world the client reached. Other recordings' lines are comments.
     --help      show this text
 
-Exit codes: 0 done; 1 FILE cannot be read; 2 a malformed line (the message
-names its line number) or a bad command line.
+Exit codes: 0 done; 1 the scenario (FILE or standard input) cannot be read;
+2 a malformed line (the message names its line number; a line longer than
+65536 bytes is one) or a bad command line.
 
 Example, 1 s of full thrust from rest, then 10 s of coasting, last state only:
     (for i in 1 2 3 4 5; do echo "200 0x28"; done; for i in $(seq 50); do echo 200; done) |
         corvane-sim --summary
 )";
+
+// A line of a recorded game read with --frames: -1 when it is a step or comment for the scenario
+// reader, -2 when it was the recording's own and has acted, 2 when it is bad (reported).
+int recordedline(scenarioworldclass& run, const std::string& line, unsigned linenumber, std::ostream& err) {
+    std::string error;
+    if (linenumber == 1) {
+        std::string settings;
+        if (!readrecordingheader(line, settings, error)) {
+            err << "corvane-sim: line 1: " << error << '\n';
+            return 2;
+        }
+        if (!settings.ends_with(" sound silent")) {
+            err << "corvane-sim: line 1: the game was recorded with " << settings
+                << "; the runner's sound is silent, so it would not replay the same game\n";
+            return 2;
+        }
+        return -2;
+    }
+    recordingitem item;
+    switch (parserecordingline(line, item, error)) {
+    case recordingline::malformed:
+        err << "corvane-sim: line " << linenumber << ": " << error << '\n';
+        return 2;
+    case recordingline::press:
+        drawblocknumbers(item.press.senddraws);
+        return -2;
+    case recordingline::send:
+        run.link.queued.push_back(item.draws);
+        return -2;
+    case recordingline::frame:
+        run.game.screenlessframe();
+        return -2;
+    case recordingline::pass:
+        return -2;
+    case recordingline::other:
+        break;
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -155,7 +198,7 @@ void scenarioworldclass::step(const scenariostep& s, bool withframe) {
     stepcount += 1;
 }
 
-int runscenario(std::istream& in, std::ostream& out, std::ostream& err, bool summary, bool frames) {
+int runscenario(scenarioinputclass& in, std::ostream& out, std::ostream& err, bool summary, bool frames) {
     scenarioworldclass run;
     std::string line;
     std::string error;
@@ -169,42 +212,31 @@ int runscenario(std::istream& in, std::ostream& out, std::ostream& err, bool sum
         out.flush();
     };
     unsigned linenumber = 0;
-    auto refuse = [&](const std::string& what) {
-        writesummary();
-        err << "corvane-sim: line " << linenumber << ": " << what << '\n';
-        return 2;
-    };
-    if (frames) {
+    for (;;) {
+        const scenarioinputclass::result got = in.next(line);
+        if (got == scenarioinputclass::result::end)
+            break;
+        if (got == scenarioinputclass::result::failed) {
+            writesummary();
+            err << "corvane-sim: cannot read " << in.name() << " after line " << linenumber << ": "
+                << in.reason() << '\n';
+            return 1;
+        }
         ++linenumber;
-        std::string settings;
-        if (!std::getline(in, line) || !readrecordingheader(line, settings, error))
-            return refuse(error);
-        if (!settings.ends_with(" sound silent"))
-            return refuse("the game was recorded with " + settings +
-                          "; the runner's sound is silent, so it would not replay the same game");
-    }
-    while (std::getline(in, line)) {
-        ++linenumber;
+        if (got == scenarioinputclass::result::toolong) {
+            writesummary();
+            err << "corvane-sim: line " << linenumber << ": longer than " << scenarioinputclass::maxlinebytes
+                << " bytes, far more than the 255 keys a step can hold\n";
+            return 2;
+        }
         if (frames) {
-            recordingitem item;
-            switch (parserecordingline(line, item, error)) {
-            case recordingline::malformed:
-                return refuse(error);
-            case recordingline::press:
-                if (item.press.senddraws > 0)
-                    drawblocknumbers(item.press.senddraws);
+            const int code = recordedline(run, line, linenumber, err);
+            if (code == 2)
+                writesummary();
+            if (code >= 0)
+                return code;
+            if (code == -2)
                 continue;
-            case recordingline::send:
-                run.link.queued.push_back(item.draws);
-                continue;
-            case recordingline::frame:
-                run.game.screenlessframe();
-                continue;
-            case recordingline::pass:
-                continue;
-            case recordingline::other:
-                break;
-            }
         }
         switch (parsescenarioline(line, step, error)) {
         case scenarioline::skipped:
@@ -226,7 +258,7 @@ int runscenario(std::istream& in, std::ostream& out, std::ostream& err, bool sum
     return 0;
 }
 
-int corvanesim(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err) {
+int corvanesim(int argc, char** argv, scenarioinputclass& in, std::ostream& out, std::ostream& err) {
     bool summary = false, frames = false;
     const char* file = nullptr;
     for (int k = 1; k < argc; ++k) {
@@ -251,10 +283,13 @@ int corvanesim(int argc, char** argv, std::istream& in, std::ostream& out, std::
     }
     if (!file || std::string_view(file) == "-")
         return runscenario(in, out, err, summary, frames);
-    std::ifstream stream(file);
-    if (!stream) {
-        err << "corvane-sim: cannot read " << file << '\n';
+    const int descriptor = open(file, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        err << "corvane-sim: cannot read " << file << ": " << std::strerror(errno) << '\n';
         return 1;
     }
-    return runscenario(stream, out, err, summary, frames);
+    scenarioinputclass stream(descriptor, file);
+    const int code = runscenario(stream, out, err, summary, frames);
+    close(descriptor);
+    return code;
 }

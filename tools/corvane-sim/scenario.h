@@ -12,6 +12,7 @@
 #include "client/shell/keyboardsource.h"
 #include "client/sim/worldhooks.h"
 #include "client/ui/console.h"
+#include "tools/corvane-sim/scenarioinput.h"
 
 struct scenariostep {
     unsigned ms = 0;       // 1 to 200
@@ -32,12 +33,12 @@ void drawblocknumbers(int n);
 class recordedsendsclass final : public linksendclass {
   public:
     void sendtext(const char*, std::size_t) override;
-    std::vector<int> queued; // in the order the lines are sent
-    std::size_t taken = 0;
     void clear() {
         queued.clear();
         taken = 0;
     }
+    std::vector<int> queued; // in the order the lines are sent
+    std::size_t taken = 0;
 };
 
 // The game as the client runs it, with the silent sound, no server and a scripted keyboard.
@@ -47,8 +48,7 @@ class scenarioworldclass {
     scenarioworldclass(const scenarioworldclass&) = delete;
     scenarioworldclass& operator=(const scenarioworldclass&) = delete;
 
-    // One simulation step with exactly these keys held, and the frame after it unless the frames
-    // come from a recording.
+    // One simulation step with exactly these keys held, and the frame after it.
     void step(const scenariostep& s, bool withframe = true);
 
     silentsoundeventsclass sound;
@@ -63,11 +63,14 @@ class scenarioworldclass {
 std::string worldstatejson(gameclass& game, unsigned step, unsigned ms);
 
 // Runs the scenario from in, writing the states to out and complaints to err. summary: only the
-// last state. frames: the input is a recorded game, whose frames, F11 presses and console sends
-// act as they did in the client; other steps have no frame after them. Returns 0, or 2 for a
-// malformed line or a recording this runner cannot replay.
-int runscenario(std::istream& in, std::ostream& out, std::ostream& err, bool summary, bool frames = false);
+// last state. Returns 0, 1 when the input cannot be read (a read error is never taken for its
+// end), or 2 for a malformed line, a line too long among them.
+// frames: the input is a game recorded by the client, whose frames, F11 presses and console sends
+// act as they did there, and whose steps have no frame of their own.
+int runscenario(scenarioinputclass& in, std::ostream& out, std::ostream& err, bool summary,
+                bool frames = false);
 
-// The program: options, then the scenario from the named file or standard input. Returns the exit
-// code: 0 done, 1 the file cannot be read, 2 a malformed line or a bad command line.
-int corvanesim(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err);
+// The program: options, then the scenario from the named file or from standardinput. Returns the
+// exit code: 0 done, 1 the input cannot be read, 2 a malformed line or a bad command line.
+int corvanesim(int argc, char** argv, scenarioinputclass& standardinput, std::ostream& out,
+               std::ostream& err);
