@@ -134,6 +134,7 @@ run)
     waitfor 10 docked || fail "the installed server's icon never docked"
     [ "$(readlink -f "/proc/$serverpid/cwd")" = "$(readlink -f "$home/.local/share/corvane")" ] ||
         fail "with a relative XDG_DATA_HOME the server runs in $(readlink -f "/proc/$serverpid/cwd")"
+    [ "$(stat -c %a "$home/.local/share")" = 700 ] || fail "the data home the launcher made is not private"
     kill -TERM "$serverpid"
     waitfor 10 gone "$serverpid" || fail "the installed server did not end on SIGTERM"
 
