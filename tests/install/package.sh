@@ -126,6 +126,18 @@ run)
     kill -TERM "$serverpid"
     waitfor 10 gone "$serverpid" || fail "the installed server did not end on SIGTERM"
 
+    # A relative XDG_DATA_HOME is ignored, as the base directory rules say: the default is used.
+    home=$work/home
+    mkdir -p "$home"
+    start defaultserver env HOME="$home" XDG_DATA_HOME=relative/data "$root/usr/bin/CorvaneServer"
+    serverpid=$lastpid
+    waitfor 10 docked || fail "the installed server's icon never docked"
+    [ "$(readlink -f "/proc/$serverpid/cwd")" = "$(readlink -f "$home/.local/share/corvane")" ] ||
+        fail "with a relative XDG_DATA_HOME the server runs in $(readlink -f "/proc/$serverpid/cwd")"
+    [ "$(stat -c %a "$home/.local/share")" = 700 ] || fail "the data home the launcher made is not private"
+    kill -TERM "$serverpid"
+    waitfor 10 gone "$serverpid" || fail "the installed server did not end on SIGTERM"
+
     if [ -x "$root/usr/libexec/corvane/CorvaneClient" ]; then
         # With no server running, the game's launcher starts one before the game.
         start installedclient env XDG_DATA_HOME="$xdg" "$root/usr/bin/CorvaneClient"
@@ -138,6 +150,9 @@ run)
         game=$(windows '^Corvane Client$' | head -n1)
         xdotool windowfocus --sync "$game" key F12
         waitfor 10 test -s "$folder/screenshot000.tga" || fail "no screenshot landed in the player's folder"
+        # The picture of the whole 1024 x 768 screen: its width and height, little-endian at 12.
+        waitfor 10 test "$(od -An -tu1 -j12 -N4 "$folder/screenshot000.tga" | xargs)" = "0 4 0 3" ||
+            fail "the screenshot is not of the 1024 x 768 screen"
         xdotool windowfocus --sync "$game" key Escape
         waitfor 10 gone "$clientpid" || fail "the installed game did not end on Escape"
         wait "$clientpid" || fail "the installed game did not exit 0"
