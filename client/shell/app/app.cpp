@@ -179,50 +179,57 @@ void glwin32wrapperclass::freeglobals() {
 }
 
 void glwin32wrapperclass::runloop() {
-    bool quit = false;
-    while (!quit) {
-        // 1.1
-        quit = pumpmessages();
-        if (replay) {
-            if (!replay->nextpass())
-                break;
-            const recordedpass& pass = replay->current();
-            for (const recordedpress& press : pass.presses) {
-                pressdraws = press.senddraws;
-                windowproc(window, wmkeydown, uint32_t(press.key), replayedkey);
-            }
-            if (pass.running) {
-                link.waitingforserver = false;
-                link.waitingforid = false;
-                windowactive = pass.frame;
-                unsigned elapsed = 0;
-                for (const recordedstep& s : pass.steps)
-                    elapsed += s.step.ms;
-                replay->clock.milliseconds += elapsed;
-            }
-            quit = quit || pumpmessages();
-        }
-        if (!glwindowready())
-            continue;
-        // 1.2
-        if (!link.loggedon()) {
-            if (recorder)
-                recorder->pass(false);
-            drawlogonscreen();
-            continue;
-        }
-        // 1.3
-        if (recorder)
-            recorder->pass(true);
-        if (timing.firstframe)
-            drawloadingscreen();
-        swapglbuffers();
-        periodicstep();
-        if (windowactive)
-            drawframe();
+    // 1.
+    while (runpass()) {
     }
     // 2.
     destroyglwindow();
+}
+
+bool glwin32wrapperclass::runpass() {
+    // 1.1
+    const bool quit = pumpmessages();
+    if (replay && !replaypass())
+        return false;
+    if (!glwindowready())
+        return !quit;
+    // 1.2
+    if (!link.loggedon()) {
+        if (recorder)
+            recorder->pass(false);
+        drawlogonscreen();
+        return !quit;
+    }
+    // 1.3
+    if (recorder)
+        recorder->pass(true);
+    if (timing.firstframe)
+        drawloadingscreen();
+    swapglbuffers();
+    periodicstep();
+    if (windowactive)
+        drawframe();
+    return !quit;
+}
+
+bool glwin32wrapperclass::replaypass() {
+    if (!replay->nextpass())
+        return false;
+    const recordedpass& pass = replay->current();
+    for (const recordedpress& press : pass.presses) {
+        pressdraws = press.senddraws;
+        windowproc(window, wmkeydown, uint32_t(press.key), replayedkey);
+    }
+    if (pass.running) {
+        link.waitingforserver = false;
+        link.waitingforid = false;
+        windowactive = pass.frame;
+        unsigned elapsed = 0;
+        for (const recordedstep& s : pass.steps)
+            elapsed += s.step.ms;
+        replay->clock.milliseconds += elapsed;
+    }
+    return true;
 }
 
 void glwin32wrapperclass::drawframe() {

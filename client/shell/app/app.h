@@ -75,7 +75,10 @@ class glwin32wrapperclass {
 
     // Broadcasts the announcement, once (a replay announces nothing).
     void announce();
+    // Passes until the quit message, then the GL context goes.
     void runloop();
+    // One pass of the main loop; false when it was the last.
+    bool runpass();
     void windowproc(windowhandle hwnd, uint32_t message, uint32_t wparam, uint32_t lparam);
     void createglobals();
     void drawlogonscreen();
@@ -118,6 +121,9 @@ class glwin32wrapperclass {
     recorderclass* recorder;
     replayclass* replay;
     gamestepsclass steps{*this};
+    // The pass's key presses, log-on state, active flag and clock, from the recording; false at
+    // its end.
+    bool replaypass();
     int pressdraws = -1; // the recorded draws of the F11 press a replay hands to windowproc
 
   public:
