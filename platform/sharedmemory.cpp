@@ -254,8 +254,9 @@ sharedresult openexisting(const char* name, int access, int& descriptor, uint32_
         if (errno == ENOENT || errno == ENOTDIR) {
             return sharedresult::missing;
         }
-        return errno == ELOOP || errno == EACCES || errno == EPERM ? sharedresult::refused
-                                                                   : sharedresult::failed;
+        bool notablock =
+            errno == ELOOP || errno == EACCES || errno == EPERM || errno == EISDIR || errno == ENXIO;
+        return notablock ? sharedresult::refused : sharedresult::failed;
     }
     struct stat info {};
     // The folder is checked through the block itself: a block of ours with mode 0600 can only have

@@ -108,12 +108,52 @@ TEST(SharedMemory, RefusesBadNamesAndBlocksThatAreNotPrivate) {
     close(file);
     std::string linked = uniquename("linked");
     ASSERT_EQ(symlink("/etc/passwd", (folder + "/" + linked).c_str()), 0);
-    EXPECT_EQ(opensharedblock(loose.c_str(), block), sharedresult::refused);
-    EXPECT_EQ(opensharedblock(linked.c_str(), block), sharedresult::refused);
+    std::string fifo = uniquename("fifo");
+    ASSERT_EQ(mkfifo((folder + "/" + fifo).c_str(), 0600), 0);
+    std::string subfolder = uniquename("subfolder");
+    ASSERT_EQ(mkdir((folder + "/" + subfolder).c_str(), 0600), 0);
+    std::string huge = uniquename("huge");
+    file = open((folder + "/" + huge).c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(ftruncate(file, off_t(1) << 32), 0) << "a sparse block of 4 GiB";
+    close(file);
+    unsigned char bytes[16];
+    uint32_t size = 7;
+    for (const std::string& planted : {loose, linked, fifo, subfolder, huge}) {
+        EXPECT_EQ(opensharedblock(planted.c_str(), block), sharedresult::refused) << planted;
+        EXPECT_EQ(readsharedblock(planted.c_str(), bytes, sizeof bytes, size), sharedresult::refused)
+            << planted;
+        EXPECT_EQ(size, 0u) << planted;
+    }
     EXPECT_EQ(createsharedblock(linked.c_str(), 8, block), sharedresult::exists);
-    unlink((folder + "/" + loose).c_str());
-    unlink((folder + "/" + linked).c_str());
+    for (const std::string& planted : {loose, linked, fifo, huge}) {
+        unlink((folder + "/" + planted).c_str());
+    }
+    rmdir((folder + "/" + subfolder).c_str());
     releasesharedblock(uniquename("anchor").c_str(), made);
+}
+
+TEST(SharedMemory, AReadCopiesUpToTheCapacityAndTellsTheRealSize) {
+    std::string name = uniquename("readable");
+    sharedblock made;
+    ASSERT_EQ(createsharedblock(name.c_str(), 10, made), sharedresult::ok);
+    memcpy(made.view, "0123456789", 10);
+    struct reading {
+        uint32_t capacity;
+        std::string bytes;
+    };
+    for (const reading& r : {reading{16, "0123456789"}, reading{4, "0123"}, reading{0, ""}}) {
+        char into[16] = {};
+        uint32_t size = 0;
+        ASSERT_EQ(readsharedblock(name.c_str(), into, r.capacity, size), sharedresult::ok) << r.capacity;
+        EXPECT_EQ(size, 10u) << r.capacity;
+        EXPECT_EQ(std::string(into, std::min<uint32_t>(r.capacity, 10)), r.bytes);
+    }
+    releasesharedblock(name.c_str(), made);
+    uint32_t size = 3;
+    char into[4];
+    EXPECT_EQ(readsharedblock(name.c_str(), into, sizeof into, size), sharedresult::missing);
+    EXPECT_EQ(readsharedblock("../escape", into, sizeof into, size), sharedresult::refused);
 }
 
 TEST(SharedMemory, EachDisplayHasNamesOfItsOwn) {
