@@ -193,7 +193,10 @@ struct projectilecalcclass::gridclass {
                     candidates.insert(candidates.end(), slotshots.begin() + slotstart[slot],
                                       slotshots.begin() + slotstart[slot + 1]);
                 });
-                std::sort(candidates.begin() + g.first, candidates.end());
+                // By row position, so that a ship reads only the shots level with it.
+                std::sort(candidates.begin() + g.first, candidates.end(), [&](uint32_t a, uint32_t b) {
+                    return shoty[a] < shoty[b] || (shoty[a] == shoty[b] && a < b);
+                });
             }
             g.count = static_cast<uint32_t>(candidates.size()) - g.first;
         }
@@ -215,6 +218,7 @@ struct projectilecalcclass::gridclass {
     }
 
     std::vector<uint32_t> scratchstart;
+    std::vector<std::pair<uint32_t, uint32_t>> inbox; // one ship's shots in its box: list index, candidate
 };
 projectilecalcclass::projectilecalcclass() : grid(std::make_unique<gridclass>()) {}
 projectilecalcclass::~projectilecalcclass() = default;
@@ -293,12 +297,28 @@ void projectilecalcclass::hitpassgrid(calcclass& world) {
         const uint32_t* index = g.candidates.data() + group.first;
         const double* cx = g.candidatex.data() + group.first;
         const double* cy = g.candidatey.data() + group.first;
-        for (uint32_t k = 0; k < group.count; ++k) {
-            if (std::fabs(cx[k] - sx) > reach || std::fabs(cy[k] - sy) > reach)
-                continue;
+        // The shots inside the box around the ship's reach (outside when either offset exceeds
+        // the reach, so a reach that is not a number keeps every shot). The group's shots are
+        // ordered by y: only those in a band a little wider than the box need the test.
+        const double* from = cy;
+        const double* to = cy + group.count;
+        const double band = reach * (1 + 1e-6) + std::fabs(sy) * 1e-12;
+        if (!std::isnan(band)) {
+            from = std::lower_bound(cy, to, sy - band);
+            to = std::upper_bound(from, to, sy + band);
+        }
+        g.inbox.clear();
+        for (const double* y = from; y != to; ++y) {
+            const uint32_t k = static_cast<uint32_t>(y - cy);
+            if (!(std::fabs(cx[k] - sx) > reach || std::fabs(cy[k] - sy) > reach))
+                g.inbox.emplace_back(index[k], k);
+        }
+        // Taken in list order, as the plain pass meets them.
+        std::sort(g.inbox.begin(), g.inbox.end());
+        for (const auto& [shot, k] : g.inbox) {
             hitgeometry h = ovaltest(sx, sy, t.pose.heading, cx[k], cy[k], t.hitradius, t.stretch);
             if (h.hit) {
-                list[index[k]]->hit = true;
+                list[shot]->hit = true;
                 t.ship->takehit(h.bearing, h.ox, h.oy, 10, 3);
             }
         }
