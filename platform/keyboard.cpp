@@ -1,5 +1,7 @@
 #include "platform/keyboard.h"
 
+#include "common/virtualkeys.h"
+
 #include "platform/x11internal.h"
 
 #include <X11/XKBlib.h>
@@ -16,21 +18,64 @@ struct keypair {
 
 // Keys other than letters, digits and function keys; the first keysym of a code is its key's first level.
 constexpr keypair keytable[] = {
-    {XK_space, 0x20},      {XK_BackSpace, 0x08},   {XK_Tab, 0x09},        {XK_ISO_Left_Tab, 0x09},
-    {XK_Return, 0x0D},     {XK_KP_Enter, 0x0D},    {XK_Shift_L, 0x10},    {XK_Shift_R, 0x10},
-    {XK_Control_L, 0x11},  {XK_Control_R, 0x11},   {XK_Alt_L, 0x12},      {XK_Alt_R, 0x12},
-    {XK_Meta_L, 0x12},     {XK_Meta_R, 0x12},      {XK_Escape, 0x1B},     {XK_Prior, 0x21},
-    {XK_Next, 0x22},       {XK_End, 0x23},         {XK_Home, 0x24},       {XK_Left, 0x25},
-    {XK_Up, 0x26},         {XK_Right, 0x27},       {XK_Down, 0x28},       {XK_Insert, 0x2D},
-    {XK_Delete, 0x2E},     {XK_semicolon, 0xBA},   {XK_colon, 0xBA},      {XK_equal, 0xBB},
-    {XK_plus, 0xBB},       {XK_comma, 0xBC},       {XK_less, 0xBC},       {XK_minus, 0xBD},
-    {XK_underscore, 0xBD}, {XK_period, 0xBE},      {XK_greater, 0xBE},    {XK_slash, 0xBF},
-    {XK_question, 0xBF},   {XK_grave, 0xC0},       {XK_asciitilde, 0xC0}, {XK_bracketleft, 0xDB},
-    {XK_braceleft, 0xDB},  {XK_backslash, 0xDC},   {XK_bar, 0xDC},        {XK_bracketright, 0xDD},
-    {XK_braceright, 0xDD}, {XK_apostrophe, 0xDE},  {XK_quotedbl, 0xDE},   {XK_parenright, 0x30},
-    {XK_exclam, 0x31},     {XK_at, 0x32},          {XK_numbersign, 0x33}, {XK_dollar, 0x34},
-    {XK_percent, 0x35},    {XK_asciicircum, 0x36}, {XK_ampersand, 0x37},  {XK_asterisk, 0x38},
-    {XK_parenleft, 0x39},
+    {XK_space, vkspace},
+    {XK_BackSpace, vkbackspace},
+    {XK_Tab, vktab},
+    {XK_ISO_Left_Tab, vktab},
+    {XK_Return, vkreturn},
+    {XK_KP_Enter, vkreturn},
+    {XK_Shift_L, vkshift},
+    {XK_Shift_R, vkshift},
+    {XK_Control_L, vkcontrol},
+    {XK_Control_R, vkcontrol},
+    {XK_Alt_L, vkalt},
+    {XK_Alt_R, vkalt},
+    {XK_Meta_L, vkalt},
+    {XK_Meta_R, vkalt},
+    {XK_Escape, vkescape},
+    {XK_Prior, vkpageup},
+    {XK_Next, vkpagedown},
+    {XK_End, vkend},
+    {XK_Home, vkhome},
+    {XK_Left, vkleft},
+    {XK_Up, vkup},
+    {XK_Right, vkright},
+    {XK_Down, vkdown},
+    {XK_Insert, vkinsert},
+    {XK_Delete, vkdelete},
+    {XK_semicolon, vksemicolon},
+    {XK_colon, vksemicolon},
+    {XK_equal, vkequals},
+    {XK_plus, vkequals},
+    {XK_comma, vkcomma},
+    {XK_less, vkcomma},
+    {XK_minus, vkminus},
+    {XK_underscore, vkminus},
+    {XK_period, vkperiod},
+    {XK_greater, vkperiod},
+    {XK_slash, vkslash},
+    {XK_question, vkslash},
+    {XK_grave, vkgrave},
+    {XK_asciitilde, vkgrave},
+    {XK_bracketleft, vkleftbracket},
+    {XK_braceleft, vkleftbracket},
+    {XK_backslash, vkbackslash},
+    {XK_bar, vkbackslash},
+    {XK_bracketright, vkrightbracket},
+    {XK_braceright, vkrightbracket},
+    {XK_apostrophe, vkquote},
+    {XK_quotedbl, vkquote},
+    // The shifted digits, the second level of the digit keys.
+    {XK_parenright, '0'},
+    {XK_exclam, '1'},
+    {XK_at, '2'},
+    {XK_numbersign, '3'},
+    {XK_dollar, '4'},
+    {XK_percent, '5'},
+    {XK_asciicircum, '6'},
+    {XK_ampersand, '7'},
+    {XK_asterisk, '8'},
+    {XK_parenleft, '9'},
 };
 
 } // namespace
@@ -43,7 +88,7 @@ int virtualkeyfromkeysym(unsigned long keysym) {
     if (keysym >= XK_0 && keysym <= XK_9)
         return int('0' + (keysym - XK_0));
     if (keysym >= XK_F1 && keysym <= XK_F12)
-        return int(0x70 + (keysym - XK_F1));
+        return int(vkf1 + (keysym - XK_F1));
     for (const keypair& pair : keytable)
         if (pair.keysym == keysym)
             return pair.virtualkey;
@@ -55,8 +100,8 @@ unsigned long keysymfromvirtualkey(int virtualkey) {
         return XK_a + (unsigned long)(virtualkey - 'A');
     if (virtualkey >= '0' && virtualkey <= '9')
         return XK_0 + (unsigned long)(virtualkey - '0');
-    if (virtualkey >= 0x70 && virtualkey <= 0x7B)
-        return XK_F1 + (unsigned long)(virtualkey - 0x70);
+    if (virtualkey >= vkf1 && virtualkey <= vkf12)
+        return XK_F1 + (unsigned long)(virtualkey - vkf1);
     for (const keypair& pair : keytable)
         if (pair.virtualkey == virtualkey)
             return pair.keysym;

@@ -1,8 +1,8 @@
 #include "client/shell/input.h"
 
-#include "client/shell/virtualkeys.h"
+#include "common/virtualkeys.h"
 #include "client/sim/calc.h"
-#include "client/sim/random.h"
+#include "common/random.h"
 #include "client/sim/target.h"
 
 namespace {
@@ -73,7 +73,7 @@ void inputclass::continuouscontrols(unsigned ms) {
     float divisor = keydown[vkcontrol] ? 10.0f : 1.0f;
     player.controller->changetrust(trustdirection, ms, divisor);
     player.controller->changeturn(turndirection, ms, divisor);
-    if (keydown[vkreturn] || world.viewmode == 1)
+    if (keydown[vkreturn] || world.viewmode == dockedview)
         player.controller->stoptrust();
 
     // 3. System throttles; a second held moves a setting by its full maximum, a tenth with Ctrl.
@@ -101,7 +101,7 @@ void inputclass::continuouscontrols(unsigned ms) {
 }
 
 void inputclass::keypressed(int key) {
-    if (world.inputmode == 0)
+    if (world.inputmode == flyingmode)
         flightkeys(key);
     commandkeys(key);
 }
@@ -124,7 +124,7 @@ void inputclass::commandkeys(int key) {
     // The mode is the one the event arrived in: a key that opens the dock menu does not also go
     // to it.
     int mode = world.inputmode;
-    if (mode == 0) {
+    if (mode == flyingmode) {
         shipclass& player = *world.playership();
         switch (key) {
         // Shift as this poll sees it: shiftdown is only refreshed after the poll, and Shift pressed
@@ -168,7 +168,7 @@ void inputclass::commandkeys(int key) {
             break;
         }
         display->presskey(key);
-    } else if (mode == 1) {
+    } else if (mode == dockmenumode) {
         dockmenu->presskey(key);
     }
     console->presskey(key);

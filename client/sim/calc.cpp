@@ -5,7 +5,7 @@
 
 #include "client/sim/float32.h"
 #include "client/sim/projectilecalc.h"
-#include "client/sim/random.h"
+#include "common/random.h"
 #include "client/sim/target.h"
 
 calcclass::calcclass(soundeventsclass& sound_, messagesinkclass& messages_, dockmenuhookclass& dockmenu_)
@@ -56,7 +56,7 @@ void calcclass::update(unsigned dt) {
 
     explosions.update(dt);
 
-    if (inputmode == 1)
+    if (inputmode == dockmenumode)
         dockmenu.update(dt);
 
     messages.update(dt);
@@ -111,8 +111,6 @@ void calcclass::land() {
     const movementclass& m = *player->movement;
     for (const planetclass& planet : planets) {
         if (distance(m.x, m.y, planet.x, planet.y) < planet.radius) {
-            inputmode = 1;
-            viewmode = 1;
             dockmenu.openmenu(0);
             return;
         }

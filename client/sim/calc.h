@@ -17,6 +17,20 @@
 class projectilecalcclass;
 class targetclass;
 
+// Who takes the key events (inputmode): the flight keys, the dock menu or the console's typing.
+enum : int {
+    flyingmode = 0,
+    dockmenumode = 1,
+    consolemode = 2,
+};
+
+// What the frame shows (viewmode): space around the player's ship, or the docked screen, where
+// nobody fires and the player's thrust is held at zero.
+enum : int {
+    spaceview = 0,
+    dockedview = 1,
+};
+
 class calcclass {
   public:
     // Builds the player's ship (hull 2), the projectile updater and the target, in that order.
@@ -29,7 +43,8 @@ class calcclass {
     void update(unsigned dt);
     // A computer ship of hull 0, 1 or 2 at (0, 0), appended to the others.
     void spawnship();
-    // Opens the dock menu if the player's ship is inside a planet; otherwise nothing.
+    // Opens the dock menu, which takes the keys and the docked view, if the player's ship is inside
+    // a planet; otherwise nothing.
     void land();
     // Docks with the target ship when the two lie within 0.1 on both axes with headings less than
     // 15 degrees apart; undocks when docked.
@@ -47,8 +62,10 @@ class calcclass {
     explosionclass explosions;
     std::vector<planetclass> planets;
     double credits = 100;
-    int inputmode = 0; // 0 flying, 1 dock menu has the keys, 2 console typing
-    int viewmode = 0;  // 0 space view, 1 docked at a planet
+    // Written on landing and leaving by the dock menu's opening and closing alone, and between
+    // flying and typing by the console.
+    int inputmode = flyingmode; // flyingmode, dockmenumode or consolemode
+    int viewmode = spaceview;   // spaceview or dockedview
     float cameraz = -7;
     shipclass* dockedship = nullptr;             // the ship docked to, while docked
     std::unique_ptr<movementclass> pairmovement; // the docked pair's shared body, while docked

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "client/sim/random.h"
+#include "common/random.h"
 
 namespace {
 double radians(double degrees) {

@@ -5,7 +5,7 @@
 #include "client/sim/catalogue.h"
 #include "client/sim/float32.h"
 #include "client/sim/particlestream.h"
-#include "client/sim/random.h"
+#include "common/random.h"
 #include "client/sim/shealddisplay.h"
 
 shipclass::shipclass(calcclass& world_, uint16_t model_, bool local_) : world(world_) {

@@ -6,7 +6,7 @@
 #include "client/sim/calc.h"
 #include "client/sim/catalogue.h"
 #include "client/sim/projectilecalc.h"
-#include "client/sim/random.h"
+#include "common/random.h"
 #include "client/sim/shealddisplay.h"
 #include "client/sim/ship.h"
 
@@ -19,7 +19,7 @@ constexpr double fullsheald = 25;
 
 void shipclass::fire(uint16_t kind) {
     // 1. Reloading, or docked at a planet, where nobody fires.
-    if (refire > 0 || world.viewmode == 1)
+    if (refire > 0 || world.viewmode == dockedview)
         return;
     // 2.
     baseclass& weapons = *systems[weapiontype];

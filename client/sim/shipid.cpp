@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "client/sim/random.h"
+#include "common/random.h"
 
 uint16_t shipidclass::registership(shipclass* ship) {
     // Ids are drawn from 0 to 65534; with all of them taken the draw would never end.

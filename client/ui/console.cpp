@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "client/shell/charmap.h"
-#include "client/shell/virtualkeys.h"
+#include "common/charmap.h"
+#include "common/virtualkeys.h"
 #include "client/sim/calc.h"
 #include "client/sim/ship.h"
 
@@ -73,16 +73,16 @@ consoleclass::consoleclass(calcclass& world, const unsigned char* keydown, links
 void consoleclass::presskey(int key) {
     // 1. Tab opens from flight and closes, discarding the line; the dock menu keeps it closed.
     if (key == vktab) {
-        if (world.inputmode == 0) {
-            world.inputmode = 2;
-        } else if (world.inputmode == 2) {
-            world.inputmode = 0;
+        if (world.inputmode == flyingmode) {
+            world.inputmode = consolemode;
+        } else if (world.inputmode == consolemode) {
+            world.inputmode = flyingmode;
             clearline();
         }
         return;
     }
     // 2.
-    if (world.inputmode != 2)
+    if (world.inputmode != consolemode)
         return;
     // 3. An empty line falls through to typing, where Backspace types nothing.
     if (key == vkbackspace && linelength > 0) {
@@ -113,7 +113,7 @@ void consoleclass::finishline() {
     }
     // 4.
     clearline();
-    world.inputmode = 0;
+    world.inputmode = flyingmode;
 }
 
 int consoleclass::runcommand(std::string_view command) {
@@ -141,7 +141,7 @@ int consoleclass::runcommand(std::string_view command) {
 }
 
 void consoleclass::drawline() {
-    if (world.inputmode != 2)
+    if (world.inputmode != consolemode)
         return;
     std::string text = "[:>";
     text.append(consoleline, linelength);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/keyreceivers.h"
+
 class calcclass;
 
 // Where a typed line that is not a command goes: the client link, which sends it as a text
@@ -34,7 +36,7 @@ enum : int {
     commandoutofrange = 4, // a value above 1 or below 0
 };
 
-class consoleclass {
+class consoleclass final : public keytargetclass {
   public:
     // The longest line: the echo message holds 263 characters, "[:>" and 260 typed ones. Keys
     // typed beyond it are ignored.
@@ -45,7 +47,7 @@ class consoleclass {
     consoleclass(calcclass& world, const unsigned char* keydown, linksendclass& link);
 
     // One key event, in every inputmode.
-    void presskey(int key);
+    void presskey(int key) override;
     // Adds the typing line as a message that lives 1 ms, so one copy shows per frame; called
     // once a frame while the console is open (it does nothing when closed).
     void drawline();

@@ -11,8 +11,8 @@ void menuclass::openmenu(int mode) {
         return;
     // 1.
     this->mode = mode;
-    world.inputmode = 1;
-    world.viewmode = 1;
+    world.inputmode = dockmenumode;
+    world.viewmode = dockedview;
     // 2.
     if (!shop)
         shop = std::make_unique<shopclass>(selector, world);
@@ -25,8 +25,8 @@ void menuclass::update(unsigned dt) {
     // Closing: the list only asks to leave while no page is open, so no page is left behind.
     if (shop->exitrequested) {
         mode = -1;
-        world.inputmode = 0;
-        world.viewmode = 0;
+        world.inputmode = flyingmode;
+        world.viewmode = spaceview;
         shop.reset();
     }
 }

@@ -7,10 +7,11 @@
 #include "client/sim/worldhooks.h"
 #include "client/ui/selector.h"
 #include "client/ui/shop.h"
+#include "common/keyreceivers.h"
 
 class calcclass;
 
-class menuclass final : public dockmenuhookclass {
+class menuclass final : public dockmenuhookclass, public keytargetclass {
   public:
     // The world may be constructed after the menu (it takes the menu as its hook) but must exist
     // before the first call. keydown: the 256 held-key flags of the keyboard poll, read by the
@@ -22,7 +23,7 @@ class menuclass final : public dockmenuhookclass {
     // Once a world step while inputmode is 1: the dock menu's step, then the closing check.
     void update(unsigned dt) override;
     // One key event while inputmode is 1.
-    void presskey(int key);
+    void presskey(int key) override;
 
     int mode = -1; // -1 no menu open, 0 the dock menu
     interfaceclass selector;

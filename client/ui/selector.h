@@ -3,7 +3,7 @@
 // events and held arrow keys into a list position or a slider value. There is one per dock menu;
 // every list and page re-initialises it with setup, so a highlight starts on the first row and a
 // slider at 1.0.
-#include "client/shell/virtualkeys.h"
+#include "common/virtualkeys.h"
 
 class interfaceclass {
   public:

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "client/shell/input.h"
-#include "client/shell/virtualkeys.h"
+#include "common/virtualkeys.h"
 #include "client/sim/calc.h"
 #include "tests/platform-glx/privatexvfb.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/shell/virtualkeys.h"
+#include "common/virtualkeys.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/shell/virtualkeys.h"
+#include "common/virtualkeys.h"
 #include "client/sim/calc.h"
 #include "client/sim/projectilecalc.h"
 #include "client/sim/target.h"

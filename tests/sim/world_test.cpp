@@ -116,14 +116,10 @@ TEST_F(World, LandingOpensTheDockMenuOnlyInsideThePlanetsRadius) {
     const landcase cases[] = {{4, 0, true},  {0.01, 0, true}, {4, 3.99, true},
                               {0, 0, false}, {4, -4, false},  {-50, 9, false}};
     for (const landcase& c : cases) {
-        world.inputmode = 0;
-        world.viewmode = 0;
         dockmenu.opened.clear();
         placeat(player(), c.x, c.y, 0);
         world.land();
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-        EXPECT_EQ(world.inputmode, c.opens ? 1 : 0);
-        EXPECT_EQ(world.viewmode, c.opens ? 1 : 0);
         EXPECT_EQ(dockmenu.opened, c.opens ? std::vector<int>{0} : std::vector<int>{});
     }
 }

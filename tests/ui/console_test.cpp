@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "client/shell/charmap.h"
-#include "client/shell/virtualkeys.h"
+#include "common/charmap.h"
+#include "common/virtualkeys.h"
 #include "tests/ui/uiworld.h"
 
 namespace {

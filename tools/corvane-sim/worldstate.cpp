@@ -264,7 +264,7 @@ std::string worldstatejson(gameclass& game, unsigned step, unsigned ms) {
     writedockmenu(json, game.menu);
     json.key("console");
     json.open('{');
-    writeboolean(json, "open", world.inputmode == 2);
+    writeboolean(json, "open", world.inputmode == consolemode);
     json.key("line");
     std::string line(game.console.line());
     json.string(line.c_str());

@@ -11,3 +11,9 @@ inline int random(int n) {
         return 0;
     return std::rand() % n;
 }
+
+// random() without a range would call the C library's random(), which draws from rand()'s
+// generator and so shifts every later draw of the game. This overload makes such a call ambiguous,
+// so it does not compile.
+struct randomneedsarangeclass {};
+int random(randomneedsarangeclass = {}) = delete;

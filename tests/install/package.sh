@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# The Debian package of the plain build. One mode per test:
+#   build    makes the package into $CORVANE_PACKAGE_DIR and checks its layout and dependencies
+#   lint     lintian reports no error (its warnings and notes are printed)
+#   desktop  desktop-file-validate accepts the launchers, as written and as packaged
+#   run      installs it into a fresh root with dpkg, runs the installed server and game there on
+#            a private X server in a scratch XDG data home, and removes it again
+set -Eeuo pipefail
+: "${CORVANE_BUILD:?}" "${CORVANE_PACKAGE_DIR:?}" "${CORVANE_SOURCE:?}"
+mode=${1:?usage: package.sh build|lint|desktop|run}
+
+package() {
+    local found=("$CORVANE_PACKAGE_DIR"/corvane_*.deb)
+    [ ${#found[@]} -eq 1 ] && [ -f "${found[0]}" ] || {
+        echo "FAIL: expected one package in $CORVANE_PACKAGE_DIR" >&2
+        exit 1
+    }
+    echo "${found[0]}"
+}
+
+# Whether the build made the game itself (the package holds it then).
+hasclient() { [ -x "$CORVANE_BUILD/bin/CorvaneClient" ]; }
+
+case $mode in
+build)
+    rm -rf "$CORVANE_PACKAGE_DIR"
+    cpack --config "$CORVANE_BUILD/CPackConfig.cmake" -B "$CORVANE_PACKAGE_DIR" >/dev/null
+    deb=$(package)
+    listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
+    expected=(./usr/bin/CorvaneServer ./usr/libexec/corvane/CorvaneServer ./usr/bin/corvane-sim
+        ./usr/bin/corvane-probe ./usr/bin/corvane-tga ./usr/share/corvane/texture/ship0.tga
+        ./usr/share/corvane/texture_high/ship0.tga ./usr/share/applications/corvane-server.desktop
+        ./usr/share/icons/hicolor/16x16/apps/corvane.png ./usr/share/icons/hicolor/256x256/apps/corvane.png
+        ./usr/share/man/man6/CorvaneServer.6.gz ./usr/share/man/man1/corvane-probe.1.gz
+        ./usr/share/doc/corvane/copyright ./usr/share/doc/corvane/changelog.gz)
+    if hasclient; then
+        expected+=(./usr/bin/CorvaneClient ./usr/libexec/corvane/CorvaneClient
+            ./usr/share/applications/corvane.desktop ./usr/share/man/man6/CorvaneClient.6.gz)
+    fi
+    # Every data folder the build made (sounds, music and voice clips come from other steps).
+    for data in texture texture_high sound music voice; do
+        if [ -d "$CORVANE_BUILD/game/$data" ]; then
+            expected+=("./usr/share/corvane/$data/")
+        fi
+    done
+    for path in "${expected[@]}"; do
+        grep -qxF "$path" <<<"$listing" || { echo "FAIL: the package lacks $path" >&2; exit 1; }
+    done
+    # Only the data folders are packaged, never what a game played from the build folder wrote.
+    if grep -E '/(screenshot[0-9]+\.tga|userlist\.dat)$' <<<"$listing"; then
+        echo "FAIL: the package holds a player's files" >&2
+        exit 1
+    fi
+    depends=$(dpkg-deb -f "$deb" Depends)
+    echo "Depends: $depends"
+    for library in libc6 libx11-6; do
+        grep -q "$library" <<<"$depends" || { echo "FAIL: no dependency on $library" >&2; exit 1; }
+    done
+    if hasclient; then
+        grep -qE 'libglx0|libgl1' <<<"$depends" || { echo "FAIL: the game's OpenGL is not a dependency" >&2; exit 1; }
+    fi
+    echo "ok: $deb"
+    ;;
+
+lint)
+    deb=$(package)
+    # Lintian says so when it runs as root, which CI does; that line is not about the package.
+    report=$(lintian --display-info --fail-on none "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+    [ -z "$report" ] || printf '%s\n' "$report"
+    if grep -q '^E:' <<<"$report"; then
+        echo "FAIL: lintian reports errors" >&2
+        exit 1
+    fi
+    echo "ok: no lintian error"
+    ;;
+
+desktop)
+    deb=$(package)
+    unpacked=$(mktemp -d)
+    trap 'rm -rf "$unpacked"' EXIT
+    dpkg-deb -x "$deb" "$unpacked"
+    launchers=("$CORVANE_SOURCE"/packaging/*.desktop "$unpacked"/usr/share/applications/*.desktop)
+    desktop-file-validate "${launchers[@]}"
+    echo "ok: ${#launchers[@]} launchers valid"
+    ;;
+
+run)
+    deb=$(package)
+    # shellcheck source=tests/e2e/lib.sh
+    source "$CORVANE_SOURCE/tests/e2e/lib.sh"
+    root=$work/root
+    xdg=$work/xdg
+    folder=$xdg/corvane
+    mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$xdg"
+    : >"$root/var/lib/dpkg/status"
+    # The fresh root holds no libraries; the programs run with this machine's.
+    dpkgroot() {
+        local wrap=()
+        [ "$(id -u)" -eq 0 ] || wrap=(fakeroot)
+        "${wrap[@]}" dpkg --root="$root" --force-not-root --force-depends --log=/dev/null "$@"
+    }
+    dpkgroot -i "$deb" >"$work/dpkg.out" 2>&1 || fail "dpkg could not install the package"
+    installed=$work/installed
+    touch "$installed"
+
+    # What the player made stays: their own folder in place of an installed one, while a link
+    # left by an installation that has gone is dropped.
+    mkdir -p "$folder/texture_high"
+    ln -s /nowhere/share/corvane/voice "$folder/voice"
+
+    starttray
+    start installedserver env XDG_DATA_HOME="$xdg" "$root/usr/bin/CorvaneServer"
+    serverpid=$lastpid
+    waitfor 10 docked || fail "the installed server's icon never docked"
+    [ "$(readlink -f "/proc/$serverpid/cwd")" = "$(readlink -f "$folder")" ] ||
+        fail "the installed server runs in $(readlink -f "/proc/$serverpid/cwd"), not in $folder"
+    [ "$(readlink -f "$folder/texture")" = "$(readlink -f "$root/usr/share/corvane/texture")" ] ||
+        fail "the player's folder does not lead to the installed textures"
+    [ -d "$folder/music" ] && [ ! -L "$folder/music" ] || fail "the player's folder has no music folder of its own"
+    [ -d "$folder/texture_high" ] && [ ! -L "$folder/texture_high" ] || fail "the player's own folder was replaced"
+    if [ -d "$root/usr/share/corvane/music" ]; then
+        [ "$(readlink -f "$folder/music/corvane")" = "$(readlink -f "$root/usr/share/corvane/music")" ] ||
+            fail "the installed songs are not under the player's music folder"
+    fi
+    [ -L "$folder/voice" ] && [ ! -e "$folder/voice" ] && fail "a link to a data folder that has gone stayed"
+    kill -TERM "$serverpid"
+    waitfor 10 gone "$serverpid" || fail "the installed server did not end on SIGTERM"
+
+    # A relative XDG_DATA_HOME is ignored, as the base directory rules say: the default is used.
+    home=$work/home
+    mkdir -p "$home"
+    start defaultserver env HOME="$home" XDG_DATA_HOME=relative/data "$root/usr/bin/CorvaneServer"
+    serverpid=$lastpid
+    waitfor 10 docked || fail "the installed server's icon never docked"
+    [ "$(readlink -f "/proc/$serverpid/cwd")" = "$(readlink -f "$home/.local/share/corvane")" ] ||
+        fail "with a relative XDG_DATA_HOME the server runs in $(readlink -f "/proc/$serverpid/cwd")"
+    [ "$(stat -c %a "$home/.local/share")" = 700 ] || fail "the data home the launcher made is not private"
+    kill -TERM "$serverpid"
+    waitfor 10 gone "$serverpid" || fail "the installed server did not end on SIGTERM"
+
+    if [ -x "$root/usr/libexec/corvane/CorvaneClient" ]; then
+        # With no server running, the game's launcher starts one before the game.
+        start installedclient env XDG_DATA_HOME="$xdg" "$root/usr/bin/CorvaneClient"
+        clientpid=$lastpid
+        waitfor 30 docked || fail "the game's launcher started no server"
+        serverpid=$(pgrep -xf "$(readlink -f "$root/usr/libexec/corvane/CorvaneServer")" | head -n1)
+        [ -n "$serverpid" ] || fail "no installed server process"
+        started+=("$serverpid")
+        waitfor 30 haswindow '^Corvane Client$' || fail "the installed game's window never appeared"
+        game=$(windows '^Corvane Client$' | head -n1)
+        xdotool windowfocus --sync "$game" key F12
+        waitfor 10 test -s "$folder/screenshot000.tga" || fail "no screenshot landed in the player's folder"
+        # The picture of the whole 1024 x 768 screen: its width and height, little-endian at 12.
+        waitfor 10 test "$(od -An -tu1 -j12 -N4 "$folder/screenshot000.tga" | xargs)" = "0 4 0 3" ||
+            fail "the screenshot is not of the 1024 x 768 screen"
+        xdotool windowfocus --sync "$game" key Escape
+        waitfor 10 gone "$clientpid" || fail "the installed game did not end on Escape"
+        wait "$clientpid" || fail "the installed game did not exit 0"
+
+        # With the server running, a second game starts no second server.
+        start secondclient env XDG_DATA_HOME="$xdg" "$root/usr/bin/CorvaneClient"
+        clientpid=$lastpid
+        waitfor 30 haswindow '^Corvane Client$' || fail "the second game's window never appeared"
+        haswindow '^Corvane Server: Error$' && fail "the game's launcher started a second server"
+        alive "$serverpid" || fail "the server ended when a second game started"
+        xdotool windowfocus --sync "$(windows '^Corvane Client$' | head -n1)" key Escape
+        waitfor 10 gone "$clientpid" || fail "the second game did not end on Escape"
+        kill -TERM "$serverpid"
+        waitfor 10 gone "$serverpid" || fail "the installed server did not end on SIGTERM"
+    else
+        echo "note: the build has no CorvaneClient; the game's part of this test waits for it"
+    fi
+
+    written=$(find "$root/usr" -newer "$installed" -print)
+    [ -z "$written" ] || fail "the installed programs wrote under the prefix: $written"
+
+    dpkgroot --purge corvane >>"$work/dpkg.out" 2>&1 || fail "dpkg could not remove the package"
+    left=$(find "$root" -mindepth 1 -not -path "$root/var" -not -path "$root/var/*" -print)
+    [ -z "$left" ] || fail "removing the package left: $left"
+    echo "ok"
+    ;;
+*)
+    echo "usage: package.sh build|lint|desktop|run" >&2
+    exit 2
+    ;;
+esac
