@@ -167,6 +167,22 @@ run)
         waitfor 10 gone "$clientpid" || fail "the second game did not end on Escape"
         kill -TERM "$serverpid"
         waitfor 10 gone "$serverpid" || fail "the installed server did not end on SIGTERM"
+
+        # A game started while a server is still starting waits for that server.
+        installedserver=$(readlink -f "$root/usr/libexec/corvane/CorvaneServer")
+        start togetherserver env XDG_DATA_HOME="$xdg" "$root/usr/bin/CorvaneServer"
+        serverpid=$lastpid
+        waitfor 10 pgrep -xf "$installedserver" || fail "the installed server did not start"
+        start togetherclient env XDG_DATA_HOME="$xdg" "$root/usr/bin/CorvaneClient"
+        clientpid=$lastpid
+        waitfor 30 haswindow '^Corvane Client$' || fail "the game started with the server never appeared"
+        haswindow '^Corvane Server: Error$' && fail "a game started with the server started a second one"
+        [ "$(pgrep -cxf "$installedserver")" -eq 1 ] ||
+            fail "more than one installed server runs"
+        xdotool windowfocus --sync "$(windows '^Corvane Client$' | head -n1)" key Escape
+        waitfor 10 gone "$clientpid" || fail "the game started with the server did not end on Escape"
+        kill -TERM "$serverpid"
+        waitfor 10 gone "$serverpid" || fail "the installed server did not end on SIGTERM"
     else
         echo "note: the build has no CorvaneClient; the game's part of this test waits for it"
     fi
