@@ -1,0 +1,95 @@
+#include "client/sound/voice.h"
+
+#include <cstdio>
+
+voiceclass::voiceclass(soundlayerclass& layer_, std::string folder_)
+    : layer(layer_), folder(std::move(folder_)) {}
+
+voiceclass::~voiceclass() {
+    std::lock_guard lock(guard);
+    queue.clear();
+    // The stream's end must not reach a voice that is gone.
+    layer.streamclose(voicestream);
+}
+
+bool voiceclass::speaking() const {
+    std::lock_guard lock(guard);
+    return isspeaking;
+}
+
+void voiceclass::queuebelow100(int m) {
+    if (m < 20) {
+        queue.push_back({0, static_cast<uint16_t>(m)});
+        return;
+    }
+    const int t = m / 10;
+    queue.push_back({0, static_cast<uint16_t>(t + 18)});
+    m -= 10 * t;
+    if (m != 0)
+        queue.push_back({0, static_cast<uint16_t>(m)});
+}
+
+void voiceclass::saynumber(int n) {
+    std::lock_guard lock(guard);
+    // 1.
+    if (n < 0)
+        n = -n;
+    // 4.
+    if (n < 0 || n >= 1000)
+        return;
+    // 2, 3.
+    if (n < 100) {
+        queuebelow100(n);
+    } else {
+        const int h = n / 100;
+        queue.push_back({0, static_cast<uint16_t>(h)});
+        queue.push_back({0, 28});
+        const int r = n - 100 * h;
+        if (r > 0) {
+            queue.push_back({0, 31});
+            queuebelow100(r);
+        }
+    }
+    if (!isspeaking) {
+        isspeaking = true;
+        playnext();
+    }
+}
+
+void voiceclass::playnext() {
+    // A clip that cannot be opened sends no end notice, so it is passed over here; otherwise the
+    // voice would wait for it for ever.
+    while (!queue.empty()) {
+        const voicesample next = queue.front();
+        queue.pop_front();
+        std::string path = folder;
+        if (next.set == 0) {
+            char name[32];
+            std::snprintf(name, sizeof name, "number%i.wav", next.clip);
+            path += name;
+        }
+        layer.streamclose(voicestream);
+        voicestream = layer.streamopenfile(path.c_str(), unplacedmode | 0x20 | 0x08 | loopoff, 0);
+        voicechannel = layer.streamplay(anychannel, voicestream);
+        layer.streamsetendcallback(
+            voicestream, [this](soundstream* s, void* b, int l, int u) { return clipended(s, b, l, u); }, 0);
+        if (voicestream && voicechannel >= 0)
+            return;
+    }
+    isspeaking = false;
+}
+
+bool voiceclass::clipended(soundstream* stream, void*, int, int) {
+    std::lock_guard lock(guard);
+    // An end notice of a clip already replaced changes nothing.
+    if (stream != voicestream)
+        return true;
+    if (!queue.empty()) {
+        playnext();
+    } else {
+        isspeaking = false;
+        layer.streamclose(voicestream);
+        voicestream = nullptr;
+    }
+    return true;
+}
