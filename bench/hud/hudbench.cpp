@@ -1,15 +1,16 @@
 // What the interface adds to a frame of the space view: the empty space view (star field, the
 // planet and the player's ship at rest) against the same frame with the head-up display and five
-// messages over it. Each iteration clears, draws one 1024 × 768 frame into a hidden GL drawing and
-// waits for it with glFinish, so the time is the renderer's whole work for the frame.
-// Mesa's software renderer draws in the calling thread here (LP_NUM_THREADS=0 unless set), so the
-// CPU time is the whole of the renderer's work and stays comparable on a busy machine.
-// Needs DISPLAY (e.g. an Xvfb) and the build's game folder with its textures.
+// messages over it, apart and in turn. Each iteration clears, draws one 1024 × 768 frame into a hidden GL
+// drawing and waits for it with glFinish, so the time is the renderer's whole work for the frame. Mesa's
+// software renderer draws in the calling thread here (LP_NUM_THREADS=0 unless set), so the CPU time is the
+// whole of the renderer's work and stays comparable on a busy machine. Needs DISPLAY (e.g. an Xvfb) and the
+// build's game folder with its textures.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -96,6 +97,39 @@ void spaceviewwithhudandfivemessages(benchmark::State& state) {
     run(state, frame().overlay);
 }
 BENCHMARK(spaceviewwithhudandfivemessages)->Unit(benchmark::kMillisecond);
+
+// Both frames in turn, each timed on the process's CPU clock, so a busy machine slows both alike:
+// the counters give each frame's mean and what the interface adds in percent.
+void interfaceshare(benchmark::State& state) {
+    benchframe& f = frame();
+    if (!f.valid()) {
+        state.SkipWithError("no GL context (is DISPLAY set?)");
+        return;
+    }
+    displayclass empty(f.game.world, f.bank, f.nooverlay), full(f.game.world, f.bank, f.overlay);
+    f.draw(full);
+    auto cpu = [] {
+        timespec t;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+    };
+    double emptyms = 0, fullms = 0;
+    for (auto _ : state) {
+        double t0 = cpu();
+        f.draw(empty);
+        double t1 = cpu();
+        f.draw(full);
+        fullms += cpu() - t1;
+        emptyms += t1 - t0;
+    }
+    const double n = double(state.iterations());
+    state.counters["emptyms"] = emptyms / n;
+    state.counters["fullms"] = fullms / n;
+    state.counters["addedpercent"] = (fullms - emptyms) / emptyms * 100;
+    state.counters["pixels"] = width * height;
+    state.counters["messages"] = double(f.game.messages.list().size());
+}
+BENCHMARK(interfaceshare)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 } // namespace
 
