@@ -122,9 +122,7 @@ void glwin32wrapperclass::windowproc(windowhandle hwnd, uint32_t message, uint32
         if (createglwindow(hwnd, screenwidth(), screenheight(), 32, 8, false)) {
             createglobals();
         } else {
-            messagebox(
-                0, "Unable to open opengl window, Try changeing Screen depth to 16bit color, 640x480 mode",
-                nullptr, mbtopmost | mbtaskmodal);
+            showglfailure();
             destroywindow(hwnd);
         }
         return;
@@ -161,6 +159,12 @@ void glwin32wrapperclass::windowproc(windowhandle hwnd, uint32_t message, uint32
             link.handlemessage(message, wparam, lparam);
         return;
     }
+}
+
+void glwin32wrapperclass::showglfailure() {
+    glfailureshown = true;
+    messagebox(0, "Unable to open opengl window, Try changeing Screen depth to 16bit color, 640x480 mode",
+               nullptr, mbtopmost | mbtaskmodal);
 }
 
 void glwin32wrapperclass::createglobals() {
@@ -423,10 +427,9 @@ int corvaneclient(int argc, char** argv, std::ostream& out, std::ostream& err) {
     glwin32wrapperclass* app = application;
     if (dump)
         app->afterstep = [&dump](gameclass& game, unsigned ms) { dump->step(game, ms); };
-    if (!app->window && !quitexitcode()) {
+    if (!app->window && !app->glfailureshown) {
         // No visual for the GL context at all: the same box as a context that cannot be made.
-        messagebox(0, "Unable to open opengl window, Try changeing Screen depth to 16bit color, 640x480 mode",
-                   nullptr, mbtopmost | mbtaskmodal);
+        app->showglfailure();
         return 0;
     }
     // 2.

@@ -86,6 +86,8 @@ class glwin32wrapperclass {
     bool runpass();
     void windowproc(windowhandle hwnd, uint32_t message, uint32_t wparam, uint32_t lparam);
     void createglobals();
+    // The box of a window without an OpenGL context.
+    void showglfailure();
     void drawlogonscreen();
     void drawloadingscreen();
     // The timing's step and a drawn frame.
@@ -98,6 +100,7 @@ class glwin32wrapperclass {
 
     windowhandle window = 0;
     bool windowactive = false;
+    bool glfailureshown = false; // the OpenGL failure box was shown and the window destroyed
     linkmessages messages;
     platformlinkport port;
     messageboxdisplay boxes;
