@@ -43,6 +43,7 @@ std::optional<uint32_t> packetprocessclass::createblock(const packet& p, uint32_
         uint32_t n;
         do {
             n = base + static_cast<uint32_t>(random(65536));
+            ++numberdraws;
         } while (blocks.count(n));
         // 2.
         auto held = std::make_unique<memoryblock>();

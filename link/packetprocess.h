@@ -53,6 +53,10 @@ class packetprocessclass {
     bool inuse(uint32_t n) const { return blocks.count(n) != 0; }
     std::size_t heldblocks() const { return blocks.size(); }
 
+    // Block numbers drawn from the random source so far: the game shares that source, so a
+    // recorded game keeps this count for each send.
+    uint64_t numberdraws = 0;
+
   private:
     void releaseoldest();
 

@@ -11,9 +11,18 @@
 
 namespace {
 
-// A double-buffered true-colour config with a depth buffer, on the given visual (0: any, preferring
-// the screen's own depth so that the window needs no unusual colour map).
-GLXFBConfig chooseconfig(Display* display, unsigned long visualid) {
+int configattribute(Display* display, GLXFBConfig config, int attribute) {
+    int value = 0;
+    glXGetFBConfigAttrib(display, config, attribute, &value);
+    return value;
+}
+
+// The true-colour config for windows that meets the request most closely, on the given visual (0:
+// any, preferring the screen's own depth so that the window needs no unusual colour map). GLX
+// sorts deeper depth buffers first; the request asks for the fewest bits that fit, so the choice
+// among the matches is made here: the fewest depth, stencil and alpha bits above those asked for.
+GLXFBConfig chooseconfig(Display* display, unsigned long visualid, const glpixelformat& request) {
+    const int colour = request.colourbits > 16 ? 8 : request.colourbits > 8 ? 5 : 1;
     const int attributes[] = {GLX_X_RENDERABLE,
                               True,
                               GLX_DRAWABLE_TYPE,
@@ -23,33 +32,45 @@ GLXFBConfig chooseconfig(Display* display, unsigned long visualid) {
                               GLX_X_VISUAL_TYPE,
                               GLX_TRUE_COLOR,
                               GLX_DOUBLEBUFFER,
-                              True,
+                              request.doublebuffer ? True : False,
                               GLX_RED_SIZE,
-                              8,
+                              colour,
                               GLX_GREEN_SIZE,
-                              8,
+                              colour == 5 ? 6 : colour,
                               GLX_BLUE_SIZE,
-                              8,
+                              colour,
+                              GLX_ALPHA_SIZE,
+                              request.alphabits,
                               GLX_DEPTH_SIZE,
-                              8,
+                              request.depthbits,
+                              GLX_STENCIL_SIZE,
+                              request.stencilbits,
                               None};
     int count = 0;
     GLXFBConfig* configs = glXChooseFBConfig(display, x11internal::screen(), attributes, &count);
     if (!configs)
         return nullptr;
     GLXFBConfig chosen = nullptr;
+    long best = 0;
     const int screendepth = DefaultDepth(display, x11internal::screen());
-    for (int i = 0; i < count && !chosen; ++i) {
+    for (int i = 0; i < count; ++i) {
         XVisualInfo* info = glXGetVisualFromFBConfig(display, configs[i]);
         if (!info)
             continue;
-        bool fits = visualid ? info->visualid == visualid : info->depth == screendepth;
+        bool samevisual = visualid ? info->visualid == visualid : info->depth == screendepth;
         XFree(info);
-        if (fits)
+        if (visualid && !samevisual)
+            continue;
+        long excess = (configattribute(display, configs[i], GLX_DEPTH_SIZE) - request.depthbits) * 10000L +
+                      (configattribute(display, configs[i], GLX_STENCIL_SIZE) - request.stencilbits) * 100L +
+                      (configattribute(display, configs[i], GLX_ALPHA_SIZE) - request.alphabits);
+        if (!samevisual)
+            excess += 1000000L;
+        if (!chosen || excess < best) {
             chosen = configs[i];
+            best = excess;
+        }
     }
-    if (!chosen && !visualid && count > 0)
-        chosen = configs[0];
     XFree(configs);
     return chosen;
 }
@@ -108,7 +129,7 @@ windowhandle createfullscreenwindow(const char* title, windowproc procedure) {
     Display* display = x11internal::display();
     if (!display)
         return 0;
-    GLXFBConfig config = chooseconfig(display, 0);
+    GLXFBConfig config = chooseconfig(display, 0, glpixelformat{});
     if (!config)
         return 0;
     const bool managed = windowmanagerrunning();
@@ -152,7 +173,78 @@ void showcursor(windowhandle window, bool shown) {
     x11internal::enderrortrap();
 }
 
-glcontextclass::glcontextclass(windowhandle window) {
+void movewindow(windowhandle window, int x, int y, int width, int height) {
+    Display* display = x11internal::display();
+    if (!display || !window || width <= 0 || height <= 0)
+        return;
+    x11internal::beginerrortrap();
+    XMoveResizeWindow(display, window, x, y, unsigned(width), unsigned(height));
+    x11internal::enderrortrap();
+}
+
+bool windowrectangle(windowhandle window, int& x, int& y, int& width, int& height) {
+    Display* display = x11internal::display();
+    if (!display || !window)
+        return false;
+    XWindowAttributes attributes;
+    Window child = 0;
+    x11internal::beginerrortrap();
+    Status got = XGetWindowAttributes(display, window, &attributes);
+    if (got)
+        XTranslateCoordinates(display, window, x11internal::root(), 0, 0, &x, &y, &child);
+    if (x11internal::enderrortrap() != Success || !got)
+        return false;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+
+bool readwindowpixels(windowhandle window, int width, int height, unsigned char* rgb) {
+    Display* display = x11internal::display();
+    if (!display || !window || width <= 0 || height <= 0)
+        return false;
+    x11internal::beginerrortrap();
+    XImage* image = XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (x11internal::enderrortrap() != Success || !image)
+        return false;
+    // Each colour's place in a pixel, from its mask: the shift of its lowest bit and its width.
+    auto channel = [](unsigned long mask, int& shift, unsigned long& top) {
+        shift = 0;
+        while (mask && !(mask & 1)) {
+            mask >>= 1;
+            ++shift;
+        }
+        top = mask ? mask : 1;
+    };
+    int shifts[3];
+    unsigned long tops[3];
+    channel(image->red_mask, shifts[0], tops[0]);
+    channel(image->green_mask, shifts[1], tops[1]);
+    channel(image->blue_mask, shifts[2], tops[2]);
+    const bool plain = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && tops[0] == 255 &&
+                       tops[1] == 255 && tops[2] == 255;
+    for (int row = 0; row < height; ++row) {
+        unsigned char* out = rgb + size_t(height - 1 - row) * size_t(width) * 3;
+        const auto* line =
+            reinterpret_cast<const unsigned char*>(image->data) + size_t(row) * size_t(image->bytes_per_line);
+        for (int column = 0; column < width; ++column) {
+            unsigned long pixel;
+            if (plain) {
+                const unsigned char* p = line + size_t(column) * 4;
+                pixel = static_cast<unsigned long>(p[0]) | static_cast<unsigned long>(p[1]) << 8 |
+                        static_cast<unsigned long>(p[2]) << 16;
+            } else {
+                pixel = XGetPixel(image, column, row);
+            }
+            for (int c = 0; c < 3; ++c)
+                *out++ = static_cast<unsigned char>(((pixel >> shifts[c]) & tops[c]) * 255 / tops[c]);
+        }
+    }
+    XDestroyImage(image);
+    return true;
+}
+
+glcontextclass::glcontextclass(windowhandle window, const glpixelformat& request) {
     Display* display = x11internal::display();
     if (!display || !window)
         return;
@@ -162,14 +254,14 @@ glcontextclass::glcontextclass(windowhandle window) {
     if (x11internal::enderrortrap() != Success || !got)
         return;
     drawable = window;
-    create(attributes.visual->visualid);
+    create(attributes.visual->visualid, request);
 }
 
 glcontextclass::glcontextclass(int width, int height) {
     Display* display = x11internal::display();
     if (!display || width <= 0 || height <= 0)
         return;
-    GLXFBConfig config = chooseconfig(display, 0);
+    GLXFBConfig config = chooseconfig(display, 0, glpixelformat{});
     if (!config)
         return;
     Colormap map = 0;
@@ -181,12 +273,12 @@ glcontextclass::glcontextclass(int width, int height) {
     colormap = map;
     XWindowAttributes attributes;
     XGetWindowAttributes(display, window, &attributes);
-    create(attributes.visual->visualid);
+    create(attributes.visual->visualid, glpixelformat{});
 }
 
-void glcontextclass::create(unsigned long visualid) {
+void glcontextclass::create(unsigned long visualid, const glpixelformat& request) {
     Display* display = x11internal::display();
-    GLXFBConfig config = chooseconfig(display, visualid);
+    GLXFBConfig config = chooseconfig(display, visualid, request);
     if (!config)
         return;
     x11internal::beginerrortrap();
@@ -197,7 +289,15 @@ void glcontextclass::create(unsigned long visualid) {
     if (!makecurrent()) {
         glXDestroyContext(display, made);
         context = nullptr;
+        return;
     }
+    got.colourbits =
+        configattribute(display, config, GLX_RED_SIZE) + configattribute(display, config, GLX_GREEN_SIZE) +
+        configattribute(display, config, GLX_BLUE_SIZE) + configattribute(display, config, GLX_ALPHA_SIZE);
+    got.alphabits = configattribute(display, config, GLX_ALPHA_SIZE);
+    got.depthbits = configattribute(display, config, GLX_DEPTH_SIZE);
+    got.stencilbits = configattribute(display, config, GLX_STENCIL_SIZE);
+    got.doublebuffer = configattribute(display, config, GLX_DOUBLEBUFFER) != 0;
 }
 
 glcontextclass::~glcontextclass() {

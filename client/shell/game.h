@@ -26,9 +26,10 @@ class gameclass {
 
     // One simulation step of 1 to 200 ms: the key poll, the held-key controls, the world step.
     void simulationstep(unsigned ms) { simulation.simulationstep(ms); }
-    // Everything a frame writes to the world, none of it needing a screen. The client's drawing
-    // of a frame calls it first; the runner calls it after every step, so that a recorded game
-    // replays to the same world in both.
+    // Everything a frame writes to the world, none of it needing a screen: the frame's walk
+    // (client/render/view) with nothing drawn. The client's display makes the very same walk while
+    // it draws (its overlay calls console.drawline), so a drawn frame does not call this as well;
+    // the runner calls it after every step, so that a recorded game replays to the same world.
     void screenlessframe();
     // One step followed by one frame, as the runner plays each line of a scenario.
     void stepandframe(unsigned ms) {

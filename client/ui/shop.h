@@ -50,6 +50,7 @@ class repairhullshopclass final : public baseshopclass {
 struct menuentryclass {
     const char* text;
     int id;
+    int lastlength = -1; // characters drawn minus one, written each time the list is drawn
 };
 
 class shopclass {

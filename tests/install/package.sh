@@ -37,6 +37,12 @@ build)
         expected+=(./usr/bin/CorvaneClient ./usr/libexec/corvane/CorvaneClient
             ./usr/share/applications/corvane.desktop ./usr/share/man/man6/CorvaneClient.6.gz)
     fi
+    # Every data folder the build made (sounds, music and voice clips come from other steps).
+    for data in texture texture_high sound music voice; do
+        if [ -d "$CORVANE_BUILD/game/$data" ]; then
+            expected+=("./usr/share/corvane/$data/")
+        fi
+    done
     for path in "${expected[@]}"; do
         grep -qxF "$path" <<<"$listing" || { echo "FAIL: the package lacks $path" >&2; exit 1; }
     done
@@ -112,6 +118,10 @@ run)
         fail "the player's folder does not lead to the installed textures"
     [ -d "$folder/music" ] && [ ! -L "$folder/music" ] || fail "the player's folder has no music folder of its own"
     [ -d "$folder/texture_high" ] && [ ! -L "$folder/texture_high" ] || fail "the player's own folder was replaced"
+    if [ -d "$root/usr/share/corvane/music" ]; then
+        [ "$(readlink -f "$folder/music/corvane")" = "$(readlink -f "$root/usr/share/corvane/music")" ] ||
+            fail "the installed songs are not under the player's music folder"
+    fi
     [ -L "$folder/voice" ] && [ ! -e "$folder/voice" ] && fail "a link to a data folder that has gone stayed"
     kill -TERM "$serverpid"
     waitfor 10 gone "$serverpid" || fail "the installed server did not end on SIGTERM"

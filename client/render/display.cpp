@@ -1,0 +1,368 @@
+#include "client/render/display.h"
+
+#include "client/render/texturebank.h"
+#include "client/sim/calc.h"
+#include "client/sim/catalogue.h"
+#include "client/sim/explosion.h"
+#include "client/sim/particlestream.h"
+#include "client/sim/projectile.h"
+#include "client/sim/shealddisplay.h"
+#include "client/sim/target.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr double degrees = 3.14159265358979323846 / 180;
+
+// A quad over the whole view at z = -18, texture (0, 0) at its top-left.
+void coverview() {
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex3f(-12, 10, 0);
+    glTexCoord2f(1, 0);
+    glVertex3f(12, 10, 0);
+    glTexCoord2f(1, 1);
+    glVertex3f(12, -10, 0);
+    glTexCoord2f(0, 1);
+    glVertex3f(-12, -10, 0);
+    glEnd();
+}
+
+GLUquadric* texturedquadric() {
+    GLUquadric* q = gluNewQuadric();
+    gluQuadricDrawStyle(q, GLU_FILL);
+    gluQuadricNormals(q, GLU_SMOOTH);
+    gluQuadricTexture(q, GL_TRUE);
+    return q;
+}
+
+// Vertex set 0 holds one quad per hull model.
+void checkmodel(int model, const char* what) {
+    if (model < 0 || model >= shipdatabaseclass::modelcount) {
+        std::fprintf(stderr, "display: %s of hull model %d, which has no quad\n", what, model);
+        std::abort();
+    }
+}
+
+} // namespace
+
+displayclass::displayclass(calcclass& world, texturebankclass& bank, frameoverlayclass& overlay)
+    : world(world), bank(bank), overlay(overlay) {}
+
+void displayclass::drawscene() {
+    glHint(GL_POLYGON_SMOOTH_HINT, GL_FASTEST);
+    glPushMatrix();
+    walkframe(world, *this, overlay);
+    glPopMatrix();
+}
+
+void displayclass::beginspaceview(const cameraclass& camera) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_ALWAYS);
+    glLoadIdentity();
+    glTranslated(-camera.x, -camera.y, camera.z);
+}
+
+void displayclass::drawstarfield(const cameraclass& camera) {
+    // 1.
+    bank.bindtexture(textureset::effect, 4, false);
+    // 2.
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(0, 0, -18);
+    // 3. One image width per 40 units the camera moves. The texture matrix is pushed rather than
+    // translated back, so no rounding builds up in it over a long game.
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glTranslated(camera.x / 40, -camera.y / 40, 0);
+    glMatrixMode(GL_MODELVIEW);
+    // 4.
+    glDisable(GL_ALPHA_TEST);
+    coverview();
+    // 5.
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_ALPHA_TEST);
+    glPopMatrix();
+}
+
+void displayclass::drawplanet(const planetclass& planet, const cameraclass& camera) {
+    // 1.
+    if (!planetinview(planet, camera))
+        return;
+    // 2.
+    bank.bindtexture(textureset::planet, planet.texture, false);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    GLUquadric* quadric = texturedquadric();
+    // 3.
+    glPushMatrix();
+    glTranslated(planet.x, planet.y, 0);
+    glRotatef(90, 1, 0, 0);
+    glEnable(GL_CULL_FACE);
+    glRotated(planet.angle, 0, 0, 1);
+    gluSphere(quadric, planet.radius, 30, 30);
+    // 4. The clouds turn 2.5 times as fast as the ground.
+    bank.bindtexture(textureset::effect, 5, false);
+    glRotated(planet.angle * 1.5, 0, 0, 1);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1, 1, 1, 0.45f);
+    glDisable(GL_ALPHA_TEST);
+    gluSphere(quadric, planet.radius * 1.01, 30, 30);
+    // 5.
+    glEnable(GL_ALPHA_TEST);
+    glColor4f(1, 1, 1, 1);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    gluDeleteQuadric(quadric);
+    glPopMatrix();
+}
+
+void displayclass::drawparticles(const shipclass& ship) {
+    const particlestreamclass& stream = *ship.exhaust;
+    const double sx = ship.movement->x, sy = ship.movement->y;
+    glEnable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    if (stream.additive)
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (const particleclass& p : stream.particles) {
+        // 1. and 3. were written by the walk.
+        // 2.
+        bank.selectgeometry(4, 0, false);
+        bank.bindtexture(textureset::particle, p.image, true);
+        bank.setquad(p.size, p.size, 0);
+        // 4.
+        glPushMatrix();
+        glTranslated(p.movement.x + sx, p.movement.y + sy, 0);
+        glRotated(p.movement.heading + p.rotationoffset, 0, 0, 1);
+        glColor4fv(p.colournow);
+        bank.drawquad(0);
+        glColor4f(1, 1, 1, 1);
+        glPopMatrix();
+    }
+    glDisable(GL_BLEND);
+    glEnable(GL_ALPHA_TEST);
+}
+
+void displayclass::drawshipbody(const shipclass& ship) {
+    const int m = ship.model;
+    checkmodel(m, "a ship");
+    double h = ship.movement->heading;
+    // 1.
+    bank.selectgeometry(0, 0, false);
+    glPushMatrix();
+    glTranslated(ship.movement->x, ship.movement->y, 0);
+    glRotated(h, 0, 0, 1);
+    // 2.
+    glColor4dv(ship.colour);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    bank.bindtexture(textureset::ship, m, false);
+    bank.drawquad(m);
+    // 3. The light map's quarters light the hull from above for headings up, left, down and right.
+    glBlendFunc(GL_ONE, GL_ONE);
+    while (h > 360)
+        h -= 360;
+    while (h < 0)
+        h += 360;
+    const double c = std::cos(h * degrees) * 0.5, s = std::sin(h * degrees) * 0.5;
+    bank.bindtexture(textureset::shiplightmap, m, false);
+    auto quarter = [&](double weight, int texcoordset) {
+        glColor4d(weight, weight, weight, 1);
+        bank.selectgeometry(0, texcoordset, false);
+        bank.drawquad(m);
+    };
+    if (c > 0)
+        quarter(c, 3);
+    if (s > 0)
+        quarter(s, 4);
+    if (c < 0)
+        quarter(-c, 5);
+    if (s < 0)
+        quarter(-s, 6);
+    // 4.
+    glDisable(GL_BLEND);
+    glColor4f(1, 1, 1, 1);
+    glPopMatrix();
+}
+
+void displayclass::drawripple(const shipclass& ship, const shealdrippleclass& ripple,
+                              const rippleshade& shade) {
+    const double h = ship.movement->heading;
+    const double stretch = shipcatalogue.stretch;
+    // 1.
+    glPushMatrix();
+    glTranslated(ship.movement->x, ship.movement->y, 0);
+    glRotatef(90, 0, 0, 1);
+    glRotated(h, 0, 0, 1);
+    glPushMatrix(); // the stretch is undone by popping it
+    glScaled(stretch, 1, 1);
+    glRotatef(90, 1, 0, 0);
+    glRotated(ripple.impactangle - 270 - h, 0, 1, 0);
+    // 2.
+    GLUquadric* quadric = texturedquadric();
+    // 3. was written by the walk. 4.
+    glAlphaFunc(GL_GREATER, 0);
+    // 5.
+    glColor4d(shade.red, shade.green, shade.blue, shade.alpha);
+    // 6.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    bank.bindtexture(textureset::sheald, 0, false);
+    glEnable(GL_CULL_FACE);
+    // 7. The ripple's pattern slides a third of the image over its life.
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glTranslated(0, static_cast<double>(ripple.age) / ripple.duration / 3, 0);
+    gluSphere(quadric, ripple.radius, 20, 20);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    // 8.
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glColor4f(1, 1, 1, 1);
+    gluDeleteQuadric(quadric);
+    glAlphaFunc(GL_GREATER, 0.1f);
+    glPopMatrix();
+    glPopMatrix();
+}
+
+void displayclass::drawprojectile(const projectileclass& p) {
+    if (p.kind != 0) {
+        std::fprintf(stderr, "display: a projectile of kind %d, which has no quad\n", int(p.kind));
+        std::abort();
+    }
+    // 2.
+    bank.selectgeometry(3, 0, false);
+    bank.bindtexture(textureset::projectile, 0, true);
+    // 5. No blending: the alpha test alone drops the shot once its colour has faded.
+    glPushMatrix();
+    glTranslated(p.movement->x, p.movement->y, 0);
+    glRotated(p.movement->heading, 0, 0, 1);
+    glColor4dv(p.colournow);
+    bank.drawquad(p.kind);
+    glColor4f(1, 1, 1, 1);
+    glPopMatrix();
+}
+
+void displayclass::drawexplosion(const explosioneffectclass& e) {
+    // 1. The flash grows from nothing to 1.44 units across over its life while fading.
+    glPushMatrix();
+    glTranslated(e.movement.x, e.movement.y, 0);
+    const double b = static_cast<double>(e.age) / e.duration;
+    glScaled(1.2 * b, 1.2 * b, 1);
+    // 2.
+    bank.selectgeometry(6, 0, false);
+    bank.bindtexture(textureset::effect, 0, false);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4d(0, 0, 1, 1 - b);
+    glDisable(GL_ALPHA_TEST);
+    bank.drawquad(0);
+    // 3.
+    glEnable(GL_ALPHA_TEST);
+    glColor4f(1, 1, 1, 1);
+    glDisable(GL_BLEND);
+    glPopMatrix();
+}
+
+void displayclass::drawtargetbracket(const targetclass& t) {
+    const int m = t.targetmodel;
+    checkmodel(m, "a target bracket");
+    // 2.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // 3.1 The bracket has the size of the target's hull.
+    bank.selectgeometry(0, 0, false);
+    bank.bindtexture(textureset::effect, 1, false);
+    glLoadIdentity();
+    glTranslated(t.targetx - t.ownx, t.targety - t.owny, static_cast<double>(world.cameraz) + 0.001);
+    glRotated(t.targetheading, 0, 0, 1);
+    bank.drawquad(m);
+    // 3.2 The walk selected the target's model in the catalogue.
+    bank.selectgeometry(6, 0, false);
+    bank.bindtexture(textureset::effect, 2, false);
+    const double k = shipcatalogue.barscale;
+    glRotatef(90, 0, 0, 1);
+    glTranslated(0, shipcatalogue.baroffset, 0);
+    // 3.3
+    if (t.targethull > 0) {
+        glColor4f(1, 0, 0, 1);
+        glPushMatrix();
+        glScaled(t.targethull * k, 1, 1);
+        bank.drawquad(1);
+        glPopMatrix();
+    }
+    // 3.4
+    glTranslatef(0, 0.02f, 0);
+    if (t.targetshield > 0) {
+        glColor4f(0, 0, 1, 1);
+        glScaled(t.targetshield * k, 1, 1);
+        bank.drawquad(1);
+    }
+    // 3.5
+    glColor4f(1, 1, 1, 1);
+    // 5.
+    glDisable(GL_BLEND);
+}
+
+void targetpointerposition(double a, double& x, double& y) {
+    constexpr double aspect = 1.33333333333333, perquarter = 0.0111111111111111;
+    if (a < 45) {
+        x = -(a * perquarter) * 1.38 * aspect;
+        y = 0.69;
+    } else if (a < 135) {
+        x = -0.92;
+        y = (0.5 - (a - 45) * perquarter) * 1.38;
+    } else if (a < 225) {
+        x = ((a - 135) * perquarter - 0.5) * 1.38 * aspect;
+        y = -0.69;
+    } else if (a < 315) {
+        x = 0.92;
+        y = ((a - 225) * perquarter - 0.5) * 1.38;
+    } else {
+        x = (0.5 - (a - 315) * perquarter) * 1.38 * aspect;
+        y = 0.69;
+    }
+}
+
+void displayclass::drawtargetpointer(const targetclass& t) {
+    // 2.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // 4.
+    glLoadIdentity();
+    glTranslatef(0, 0, -1.8f);
+    const double a = bearing(t.ownx, t.owny, t.targetx, t.targety);
+    double x = 0, y = 0;
+    targetpointerposition(a, x, y);
+    glTranslated(x, y, 0);
+    bank.selectgeometry(6, 0, false);
+    bank.bindtexture(textureset::effect, 3, false);
+    glRotated(a, 0, 0, 1);
+    bank.drawquad(2);
+    // 5.
+    glDisable(GL_BLEND);
+}
+
+void displayclass::drawdockedcover() {
+    // 1.
+    glLoadIdentity();
+    glTranslatef(0, 0, -18);
+    glDisable(GL_ALPHA_TEST);
+    // 2. Whatever texture is bound, multiplied by black it covers the view in black.
+    glColor4f(0, 0, 0, 0);
+    coverview();
+    // 3.
+    glColor4f(1, 1, 1, 1);
+    glEnable(GL_ALPHA_TEST);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The frame's drawing: back to front and without a depth test, the order alone decides what covers
+// what. In the space view: star field, planets with their clouds, the other ships' exhaust, then
+// their hulls, then their shield ripples, the player's ship, projectiles, explosions, the docked
+// label, the console line, the head-up display and the target marker; in the docked view a black
+// cover and the dock menu; the messages over both. The order and every write to the world come from
+// walkframe (client/render/view/frameview.h); this class draws what it is handed.
+//
+// The client's frame is: clear the buffers, drawscene, swap. Entry and exit state: the shared
+// drawing state of drawstate.h.
+#include "client/render/view/frameview.h"
+
+class texturebankclass;
+
+class displayclass final : public framepainterclass {
+  public:
+    // The world, the bank and the overlay (head-up display, console line, dock menu, messages)
+    // outlive the display.
+    displayclass(calcclass& world, texturebankclass& bank, frameoverlayclass& overlay);
+
+    // One frame into the current GL context, writes to the world included.
+    void drawscene();
+
+    void beginspaceview(const cameraclass& camera) override;
+    void drawstarfield(const cameraclass& camera) override;
+    void drawplanet(const planetclass& planet, const cameraclass& camera) override;
+    void drawparticles(const shipclass& ship) override;
+    void drawshipbody(const shipclass& ship) override;
+    void drawripple(const shipclass& ship, const shealdrippleclass& ripple,
+                    const rippleshade& shade) override;
+    void drawprojectile(const projectileclass& projectile) override;
+    void drawexplosion(const explosioneffectclass& effect) override;
+    void drawtargetbracket(const targetclass& target) override;
+    void drawtargetpointer(const targetclass& target) override;
+    void drawdockedcover() override;
+
+  private:
+    calcclass& world;
+    texturebankclass& bank;
+    frameoverlayclass& overlay;
+};
+
+// Where the off-screen pointer sits on its plane (z = -1.8) for a target at bearing a (0 to 360):
+// on the edge of a rectangle 1.84 wide and 1.38 high, walking counter-clockwise from the top centre.
+void targetpointerposition(double a, double& x, double& y);

@@ -1,0 +1,430 @@
+#include "client/shell/app/app.h"
+
+#include "client/render/text.h"
+#include "client/render/texturebank.h"
+#include "client/shell/app/glwindow.h"
+#include "client/shell/app/screenshot.h"
+#include "client/shell/game.h"
+#include "client/shell/platformsources.h"
+#include "common/random.h"
+#include "client/sim/worldhooks.h"
+#include "platform/glx.h"
+#include "platform/messagebox.h"
+
+#include <GL/gl.h>
+
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+// What the client draws with: the texture bank, whose images are read on first use, so a missing
+// file ends the program with its box.
+class clientdrawingclass {
+  public:
+    textureboxclass failure;
+    texturebankclass bank{failure};
+};
+
+namespace {
+
+constexpr uint32_t keyf11 = 0x7A;
+constexpr uint32_t keyf12 = 0x7B;
+constexpr uint32_t keyescape = 27;
+// The lparam of a key press that a replay hands to windowproc; the X server's key codes, which real
+// presses carry in bits 16 to 23, start at 8.
+constexpr uint32_t replayedkey = 0;
+
+// The text written by drawlogonscreen and drawloadingscreen at the screen's fixed depth.
+constexpr float textz = -1.8498f;
+
+} // namespace
+
+bool replayclass::nextpass() {
+    if (started)
+        ++passindex;
+    started = true;
+    stepindex = 0;
+    sendindex = 0;
+    return passindex < recording.passes.size();
+}
+
+void replayclass::poll(unsigned char down[256]) {
+    std::memset(down, 0, 256);
+    const recordedpass& pass = current();
+    if (stepindex >= pass.steps.size())
+        return;
+    for (int key : pass.steps[stepindex].step.keys)
+        down[key] = 1;
+    ++stepindex;
+    sendindex = 0;
+}
+
+int replayclass::nextsend() {
+    const recordedpass& pass = current();
+    if (stepindex == 0 || stepindex > pass.steps.size())
+        return 0;
+    const std::vector<int>& sends = pass.steps[stepindex - 1].senddraws;
+    return sendindex < sends.size() ? sends[sendindex++] : 0;
+}
+
+int clientsendclass::send(std::string_view text) {
+    const uint64_t before = link.transport.numberdraws;
+    link.sendtext(text);
+    return int(link.transport.numberdraws - before);
+}
+
+void clientsendclass::sendtext(const char* text, std::size_t length) {
+    if (replay) {
+        for (int draws = replay->nextsend(); draws > 0; --draws)
+            random(65536);
+        return;
+    }
+    const int draws = send(std::string_view(text, length));
+    if (recorder)
+        recorder->send(draws);
+}
+
+int clientsendclass::sendhello() {
+    return send("hello");
+}
+
+void glwin32wrapperclass::gamestepsclass::simulationstep(unsigned ms) {
+    app.game->simulationstep(ms);
+    if (app.recorder)
+        app.recorder->step(ms, app.game->input.keydown);
+    if (app.afterstep)
+        app.afterstep(*app.game, ms);
+}
+
+glwin32wrapperclass::glwin32wrapperclass(clocksourceclass& clock, keyboardsourceclass& keyboard,
+                                         recorderclass* recorder, replayclass* replay)
+    // 1. The four link messages.
+    : messages(registerlinkmessages()), packetboxes(boxes, [] { return false; }),
+      link(port, messages, packetboxes), sender(link, recorder, replay), keyboard(keyboard),
+      recorder(recorder), replay(replay), timing(clock, steps) {
+    // 2. firstframe and both log-on flags start set (the timing record and the link).
+    // 3. and 4. The window, whose creation runs the GL set-up and createglobals.
+    window = createfullscreenwindow("Corvane Client",
+                                    [this](windowhandle hwnd, uint32_t message, uint32_t wparam,
+                                           uint32_t lparam) { windowproc(hwnd, message, wparam, lparam); });
+    // 5. The window is shown and has the focus (or asked the window manager for it).
+    // 6. The timing record looked for the fine counter when it was made.
+}
+
+glwin32wrapperclass::~glwin32wrapperclass() {
+    freeglobals();
+}
+
+void glwin32wrapperclass::announce() {
+    if (!replay)
+        link.announce(window);
+}
+
+void glwin32wrapperclass::windowproc(windowhandle hwnd, uint32_t message, uint32_t wparam, uint32_t lparam) {
+    switch (message) {
+    case wmcreate:
+        if (createglwindow(hwnd, screenwidth(), screenheight(), 32, 8, false)) {
+            createglobals();
+        } else {
+            messagebox(
+                0, "Unable to open opengl window, Try changeing Screen depth to 16bit color, 640x480 mode",
+                nullptr, mbtopmost | mbtaskmodal);
+            destroywindow(hwnd);
+        }
+        return;
+    case wmdestroy:
+        postquitmessage(0);
+        return;
+    case wmactivate:
+        // A replay takes its drawn frames from the recording.
+        if (!replay)
+            windowactive = wparam != 0;
+        return;
+    case wmkeydown:
+        // A replay's F11 and F12 come from the recording; Escape still ends it.
+        if (!replay || lparam == replayedkey) {
+            int senddraws = -1;
+            if (wparam == keyf11)
+                senddraws = sender.sendhello();
+            else if (wparam == keyf12)
+                takescreenshot(window);
+            if (recorder && (wparam == keyf11 || wparam == keyf12))
+                recorder->press(int(wparam), senddraws);
+        }
+        if (wparam == keyescape)
+            postquitmessage(0);
+        return;
+    case wmchar:
+        if (wparam == keyescape)
+            postquitmessage(0);
+        return;
+    default:
+        if (!replay)
+            link.handlemessage(message, wparam, lparam);
+        return;
+    }
+}
+
+void glwin32wrapperclass::createglobals() {
+    // 1. The sound; until the sound layer comes, the silent one.
+    sound = std::make_unique<silentsoundeventsclass>();
+    // 2. to 4. and 6. The catalogues, the ships and the world, with what the keys reach.
+    game = std::make_unique<gameclass>(*sound, keyboard, sender);
+    // 5. The drawing.
+    drawing = std::make_unique<clientdrawingclass>();
+    // 7.
+    { displayinitclass init; }
+    drawing->bank.setup();
+}
+
+void glwin32wrapperclass::freeglobals() {
+    drawing.reset();
+    game.reset();
+    sound.reset();
+}
+
+void glwin32wrapperclass::runloop() {
+    bool quit = false;
+    while (!quit) {
+        // 1.1
+        quit = pumpmessages();
+        if (replay) {
+            if (!replay->nextpass())
+                break;
+            const recordedpass& pass = replay->current();
+            for (const recordedpress& press : pass.presses)
+                windowproc(window, wmkeydown, uint32_t(press.key), replayedkey);
+            if (pass.running) {
+                link.waitingforserver = false;
+                link.waitingforid = false;
+                windowactive = pass.frame;
+                unsigned elapsed = 0;
+                for (const recordedstep& s : pass.steps)
+                    elapsed += s.step.ms;
+                replay->clock.milliseconds += elapsed;
+            }
+            quit = quit || pumpmessages();
+        }
+        if (!glwindowready())
+            continue;
+        // 1.2
+        if (!link.loggedon()) {
+            if (recorder)
+                recorder->pass(false);
+            drawlogonscreen();
+            continue;
+        }
+        // 1.3
+        if (recorder)
+            recorder->pass(true);
+        if (timing.firstframe)
+            drawloadingscreen();
+        swapglbuffers();
+        periodicstep();
+        if (windowactive)
+            drawframe();
+    }
+    // 2.
+    destroyglwindow();
+}
+
+void glwin32wrapperclass::drawframe() {
+    // 1.
+    timing.countframe();
+    if (recorder)
+        recorder->frame();
+    // 2.
+    clearscreen();
+    // 3. The frame's writes to the world come first, then its drawing.
+    game->screenlessframe();
+}
+
+namespace {
+
+// Steps 1 to 3 of both screens: the background over the whole view.
+void drawbackground(texturebankclass& bank) {
+    clearscreen();
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(0, 0, -18);
+    bank.bindtexture(textureset::effect, 7, false);
+    glRotatef(180, 1, 0, 0);
+    glBegin(GL_QUADS);
+    glTexCoord2f(1, 0);
+    glVertex3f(12, 10, 0);
+    glTexCoord2f(0, 0);
+    glVertex3f(-12, 10, 0);
+    glTexCoord2f(0, 1);
+    glVertex3f(-12, -10, 0);
+    glTexCoord2f(1, 1);
+    glVertex3f(12, -10, 0);
+    glEnd();
+    glPopMatrix();
+}
+
+} // namespace
+
+void glwin32wrapperclass::drawlogonscreen() {
+    // 1. to 3.
+    drawbackground(drawing->bank);
+    // 4.
+    drawtext(drawing->bank, nulltext, -0.15f, 0, textz, "Loging on To Server");
+    drawtext(drawing->bank, nulltext, -0.15f, -0.05f, textz, "Esc to Abort");
+    // 5.
+    swapglbuffers();
+}
+
+void glwin32wrapperclass::drawloadingscreen() {
+    drawbackground(drawing->bank);
+    drawtext(drawing->bank, nulltext, -0.15f, 0, textz, "Loading...");
+}
+
+namespace {
+
+constexpr const char* helptext = R"(Usage: CorvaneClient [--record FILE | --play FILE [--dump FILE]]
+
+Starts the game full screen on the X display, in the game's data folder (it reads
+texture/, texture_high/, sound/, music/ and voice/ from the working folder and
+writes screenshots there). The server, CorvaneServer, must run on the same
+display; until it answers, the log-on screen shows. Escape quits.
+
+Options:
+    --record FILE  write what each pass of the game did to FILE: its steps with
+                   their milliseconds and held keys (lines corvane-sim reads), the
+                   frames drawn, F11 and F12
+    --play FILE    play a recording instead of the keyboard and the clock, with no
+                   server; it ends at the end of the file. A recording made with
+                   another screen size or sound is refused.
+    --dump FILE    while playing, write the world's state after every step to FILE
+                   as corvane-sim does (JSON Lines)
+    --help         show this text
+
+Exit codes: 0 the game ended; 1 no display, or a file cannot be read or written;
+2 a bad command line or a bad recording (the message names its line).
+)";
+
+// The application object lives to the end of the program, as the window's procedure may still be
+// called while the process ends.
+glwin32wrapperclass* application = nullptr;
+
+struct clientoptions {
+    const char* record = nullptr;
+    const char* play = nullptr;
+    const char* dump = nullptr;
+};
+
+// The world after every replayed step, as the scenario runner writes it.
+class dumpstepsclass {
+  public:
+    explicit dumpstepsclass(std::ostream& out) : out(out) {}
+    void step(gameclass& game, unsigned ms) { out << worldstatejson(game, ++count, ms) << '\n'; }
+
+  private:
+    std::ostream& out;
+    unsigned count = 0;
+};
+
+} // namespace
+
+int corvaneclient(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    clientoptions options;
+    for (int k = 1; k < argc; ++k) {
+        std::string_view arg = argv[k];
+        const char** value = arg == "--record" ? &options.record
+                             : arg == "--play" ? &options.play
+                             : arg == "--dump" ? &options.dump
+                                               : nullptr;
+        if (arg == "--help" || arg == "-h") {
+            out << helptext;
+            return 0;
+        }
+        if (!value) {
+            err << "CorvaneClient: unknown argument \"" << arg << "\"; see CorvaneClient --help\n";
+            return 2;
+        }
+        if (k + 1 >= argc) {
+            err << "CorvaneClient: " << arg << " needs a file name\n";
+            return 2;
+        }
+        *value = argv[++k];
+    }
+    if (options.record && options.play) {
+        err << "CorvaneClient: --record and --play cannot be used together\n";
+        return 2;
+    }
+    if (options.dump && !options.play) {
+        err << "CorvaneClient: --dump goes with --play\n";
+        return 2;
+    }
+    if (!connectdisplay()) {
+        err << "CorvaneClient: no X display (DISPLAY is \"" << (getenv("DISPLAY") ? getenv("DISPLAY") : "")
+            << "\")\n";
+        return 1;
+    }
+    const std::string settings = recordingsettings(screenwidth(), screenheight(), "silent");
+
+    std::unique_ptr<replayclass> replay;
+    if (options.play) {
+        std::ifstream in(options.play);
+        if (!in) {
+            err << "CorvaneClient: cannot read " << options.play << '\n';
+            return 1;
+        }
+        recordingclass recording;
+        std::string error;
+        if (!readrecording(in, recording, error)) {
+            err << "CorvaneClient: " << options.play << ": " << error << '\n';
+            return 2;
+        }
+        if (recording.settings != settings) {
+            err << "CorvaneClient: " << options.play << " was recorded with " << recording.settings
+                << "; this game runs with " << settings << ", so it would not replay the same game\n";
+            return 2;
+        }
+        replay = std::make_unique<replayclass>(std::move(recording));
+    }
+    std::ofstream recordfile, dumpfile;
+    std::unique_ptr<recorderclass> recorder;
+    if (options.record) {
+        recordfile.open(options.record);
+        if (!recordfile) {
+            err << "CorvaneClient: cannot write " << options.record << '\n';
+            return 1;
+        }
+        recorder = std::make_unique<recorderclass>(recordfile);
+        recorder->settings(settings);
+    }
+    std::unique_ptr<dumpstepsclass> dump;
+    if (options.dump) {
+        dumpfile.open(options.dump);
+        if (!dumpfile) {
+            err << "CorvaneClient: cannot write " << options.dump << '\n';
+            return 1;
+        }
+        dump = std::make_unique<dumpstepsclass>(dumpfile);
+    }
+
+    platformclockclass machineclock;
+    platformkeyboardclass machinekeys;
+    clocksourceclass& clock = replay ? static_cast<clocksourceclass&>(replay->clock) : machineclock;
+    keyboardsourceclass& keys = replay ? static_cast<keyboardsourceclass&>(*replay) : machinekeys;
+    installterminationhandlers();
+    // 1. The application object: the window, the GL context and the global objects.
+    application = new glwin32wrapperclass(clock, keys, recorder.get(), replay.get());
+    glwin32wrapperclass* app = application;
+    if (dump)
+        app->afterstep = [&dump](gameclass& game, unsigned ms) { dump->step(game, ms); };
+    if (!app->window && !quitexitcode()) {
+        // No visual for the GL context at all: the same box as a context that cannot be made.
+        messagebox(0, "Unable to open opengl window, Try changeing Screen depth to 16bit color, 640x480 mode",
+                   nullptr, mbtopmost | mbtaskmodal);
+        return 0;
+    }
+    // 2.
+    app->announce();
+    // 3.
+    app->runloop();
+    // 4. The stop order; the application object itself lives on to the end of the program.
+    app->freeglobals();
+    return quitexitcode();
+}

@@ -1,0 +1,96 @@
+#include "client/shell/app/glwindow.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<glcontextclass> context;
+windowhandle contextwindow = 0;
+
+} // namespace
+
+bool createglwindow(windowhandle window, int width, int height, int colourbits, int depthbits,
+                    bool modechange) {
+    // 1. The desktop's mode stays as it is.
+    if (modechange)
+        return false;
+    // 2. and 3.
+    glpixelformat request;
+    request.colourbits = colourbits;
+    request.depthbits = depthbits;
+    auto made = std::make_unique<glcontextclass>(window, request);
+    if (!made->valid())
+        return false;
+    context = std::move(made);
+    contextwindow = window;
+    // 4.
+    showcursor(window, false);
+    // 5.
+    movewindow(window, 0, 0, width, height);
+    // 6. The window may not have its final size yet (the move is a request): the size asked for
+    // is the rectangle it gets.
+    int x = 0, y = 0, w = width, h = height;
+    if (!windowrectangle(window, x, y, w, h) || w != width || h != height) {
+        w = width;
+        h = height;
+    }
+    glViewport(0, 0, std::max(w, h), std::min(w, h));
+    // 7.
+    glClearColor(0, 0, 0, 0.5f);
+    // 8.
+    setprojection();
+    clearscreen();
+    return true;
+}
+
+void destroyglwindow() {
+    // 1. The display mode was never changed, so there is nothing to restore.
+    // 2.
+    if (contextwindow)
+        showcursor(contextwindow, true);
+    // 3.
+    context.reset();
+    contextwindow = 0;
+}
+
+bool glwindowready() {
+    return context != nullptr;
+}
+
+glpixelformat glwindowformat() {
+    return context ? context->format() : glpixelformat{0, 0, 0, 0, false};
+}
+
+void setprojection() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, 1.33333333333333, 0.5, 40.0);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void clearscreen() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void swapglbuffers() {
+    if (context)
+        context->swapbuffers();
+}
+
+displayinitclass::displayinitclass() {
+    // 1. and 3. come with the texture bank.
+    // 2.
+    glEnable(GL_TEXTURE_2D);
+    // 4.
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    // 5.
+    glClearColor(0, 0, 0, 0);
+    // 6.
+    glAlphaFunc(GL_GREATER, 0.1f);
+    glEnable(GL_ALPHA_TEST);
+}

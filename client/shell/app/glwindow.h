@@ -1,0 +1,34 @@
+#pragma once
+// The client window's rendering context and fixed projection, and the drawing state that every
+// drawing routine takes for granted on entry and leaves so on exit: texturing on, vertex and
+// texture-coordinate arrays on, alpha test GL_GREATER 0.1, blending and depth test off, colour
+// white, the model-view matrix current, the 4/3 perspective below.
+#include "platform/glx.h"
+
+// Makes the context on the window, hides the cursor for the program's life, covers the screen with
+// the window and sets the viewport, clear colour and projection. The desktop's display mode is never
+// changed: asking for the mode change (modechange) fails, as no mode can be set from here. False
+// when no context fits the request (colour and depth bits).
+bool createglwindow(windowhandle window, int width, int height, int colourbits, int depthbits,
+                    bool modechange);
+// Shows the cursor again and deletes the context. Safe to call when none exists.
+void destroyglwindow();
+// True while the context exists and is current.
+bool glwindowready();
+// What GLX gave for the request; all zero before createglwindow succeeded.
+glpixelformat glwindowformat();
+
+// 45 degrees of view, aspect 4/3 on every screen shape, near 0.5, far 40; the model-view matrix
+// is current afterwards. Zoom moves the camera instead.
+void setprojection();
+// Clears colour and depth.
+void clearscreen();
+// Shows the back buffer.
+void swapglbuffers();
+
+// The one-time drawing set-up at the end of start-up: the texture objects and quad tables, and the
+// lasting state listed at the top of this file. Holds nothing; made and deleted at once.
+class displayinitclass {
+  public:
+    displayinitclass();
+};

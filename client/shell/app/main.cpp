@@ -1,0 +1,7 @@
+#include "client/shell/app/app.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    return corvaneclient(argc, argv, std::cout, std::cerr);
+}

@@ -1,0 +1,20 @@
+# With no server the client shows its log-on screen full screen, draws it again and again, and
+# Escape ends it with exit code 0.
+source "$(dirname "$0")/lib.sh"
+
+startclient client --record "$work/game.rec"
+waitforclient
+w=$(clientwindow)
+info=$(xwininfo -id "$w")
+for line in "Absolute upper-left X:  0" "Absolute upper-left Y:  0" "Width: 1024" "Height: 768" \
+    "Map State: IsViewable"; do
+    grep -qF "$line" <<<"$info" || fail "the window is not full screen: no \"$line\" in $info"
+done
+waitfor 10 atleastpasses 50 "$work/game.rec" logon || fail "the log-on screen is not drawn pass after pass"
+passes "$work/game.rec" run | grep -qx 0 || fail "a pass ran the game with no server"
+# Still there a while later: the announcement is not repeated and has no time-out.
+sleep 0.5
+alive "$clientpid" || fail "the client ended by itself"
+xwd -silent -id "$w" | convert xwd:- "$work/logon.png"
+escapeclient
+echo "ok: $(passes "$work/game.rec" logon) log-on passes, then Escape"

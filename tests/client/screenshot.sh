@@ -1,0 +1,44 @@
+# F12 writes screenshot000.tga, screenshot001.tga, ... in the working folder, the first free
+# number each time, each holding the frame on the screen when the key was pressed (the window as
+# xwd reads it). On a screen 1366 pixels wide the file holds exactly 1366 x 768 x 3 pixel bytes.
+source "$(dirname "$0")/lib.sh"
+
+# Presses F12 and waits for the file $1.
+shoot() {
+    xdotool windowfocus --sync "$w" key F12
+    waitfor 10 test -s "$work/$1" || fail "F12 wrote no $1"
+}
+
+startclient client
+waitforclient
+w=$(clientwindow)
+# The log-on screen stays the same from pass to pass, so the window read after the shot shows
+# the frame it holds.
+capture "$w" window || fail "the window never showed a steady picture"
+shoot screenshot000.tga
+samepicture "$work/screenshot000.tga" "$work/window.png" || fail "screenshot000.tga is not the frame on the screen"
+shoot screenshot001.tga
+shoot screenshot002.tga
+rm "$work/screenshot001.tga"
+shoot screenshot001.tga
+[ -e "$work/screenshot003.tga" ] && fail "the gap at 001 was not filled first"
+samepicture "$work/screenshot001.tga" "$work/window.png" || fail "screenshot001.tga is not the frame on the screen"
+# The header: uncompressed true colour, 1024 x 768, 24 bits, origin lower left.
+header=$(head -c 18 "$work/screenshot000.tga" | od -An -tx1 | tr -s ' \n' ' ')
+[ "$header" = " 00 00 02 00 00 00 00 00 00 00 00 00 00 04 00 03 18 00 " ] || fail "header $header"
+escapeclient
+
+# A screen whose rows of pixel bytes are no multiple of 4.
+corvane_stop_xvfb
+CORVANE_XVFB_SCREEN=1366x768x24 corvane_start_xvfb
+rm -f "$work"/screenshot*.tga
+startclient wide
+waitforclient
+w=$(clientwindow)
+capture "$w" wide || fail "the wide window never showed a steady picture"
+shoot screenshot000.tga
+size=$(stat -c %s "$work/screenshot000.tga")
+[ "$size" = $((18 + 1366 * 768 * 3)) ] || fail "a 1366 x 768 screenshot has $size bytes"
+samepicture "$work/screenshot000.tga" "$work/wide.png" || fail "the wide screenshot is not the frame on the screen"
+escapeclient
+echo "ok: screenshots numbered, the gap filled, each the frame shown; 1366 wide is $size bytes"

@@ -1,0 +1,42 @@
+# With a server the client logs on: the loading screen once, then the game runs pass after pass.
+# A second client gets an id of its own, and F11 in each shows "hello" in a box of the server
+# that names the sender's id.
+source "$(dirname "$0")/lib.sh"
+
+nowindow() { ! haswindow "$(anchored "$1")"; }
+
+startserver
+startclient first --record "$work/first.rec"
+first=$clientpid
+waitforclient
+waitfor 10 atleastpasses 20 "$work/first.rec" run || fail "the first client never ran the game"
+# The first pass after log-on runs the single step of 1 ms, under the loading screen.
+[ "$(grep -A1 -m1 '^# pass run$' "$work/first.rec" | tail -n1)" = 1 ] ||
+    fail "the first pass after log-on did not run one 1 ms step"
+xdotool windowfocus --sync "$(clientwindow)" key F11
+caption='Client id: [0-9]+, Packet Type: 65535'
+waitfor 10 haswindow "^$caption\$" || fail "no box of the server for the first client's F11"
+firstbox=$(xdotool getwindowname "$(windows "^$caption\$" | head -n1)")
+grep -q '^# key 122 send [1-9]' "$work/first.rec" || fail "F11 is not in the recording with its send"
+
+startclient second --record "$work/second.rec"
+second=$clientpid
+waitfor 10 atleastwindows 2 '^Corvane Client$' || fail "the second client's window never appeared"
+waitfor 10 atleastpasses 20 "$work/second.rec" run || fail "the second client never ran the game"
+firstwindow=$(clientwindow)
+secondwindow=$(windows '^Corvane Client$' | grep -vx "$firstwindow" | head -n1)
+xdotool windowfocus --sync "$secondwindow" key F11
+waitfor 10 atleastwindows 2 "^$caption\$" || fail "no box of the server for the second client's F11"
+secondbox=$(windows "^$caption\$" | while read -r b; do xdotool getwindowname "$b"; done | grep -vxF "$firstbox" | head -n1)
+[ -n "$secondbox" ] || fail "both clients have the same id: $firstbox"
+clientpid=$second
+escapeclient "$secondwindow"
+clientpid=$first
+escapeclient "$firstwindow"
+# The full-screen clients covered the boxes; with them gone the boxes can be read, the second one
+# first, as it lies on top.
+boxshows "$secondbox" hello || fail "the server's box \"$secondbox\" does not show \"hello\""
+answer "$(anchored "$secondbox")" Return
+waitfor 5 nowindow "$secondbox" || fail "the box \"$secondbox\" did not close"
+boxshows "$firstbox" hello || fail "the server's box \"$firstbox\" does not show \"hello\""
+echo "ok: $firstbox, then $secondbox"

@@ -1,0 +1,215 @@
+// The frame drawn with GL: each part where and how the game shows it, read back before the swap.
+#include "client/render/display.h"
+#include "client/render/text.h"
+#include "client/sim/calc.h"
+#include "client/sim/explosion.h"
+#include "client/sim/shealddisplay.h"
+#include "client/sim/target.h"
+#include "tests/render-support/glfixture.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+using rgb = std::array<int, 3>;
+
+// Within a few steps of the software renderer's rounding.
+::testing::AssertionResult near(const rgb& got, const rgb& want, int tolerance = 3) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(got[i] - want[i]) > tolerance)
+            return ::testing::AssertionFailure()
+                   << "got (" << got[0] << ", " << got[1] << ", " << got[2] << "), want (" << want[0] << ", "
+                   << want[1] << ", " << want[2] << ")";
+    return ::testing::AssertionSuccess();
+}
+
+// An image of four quarters, as the texture shows them: upper-left, upper-right, lower-left,
+// lower-right (the file's first row is the texture's bottom row).
+void writequarters(const std::string& path, std::array<uint8_t, 4> ul, std::array<uint8_t, 4> ur,
+                   std::array<uint8_t, 4> ll, std::array<uint8_t, 4> lr) {
+    const int n = 32;
+    tgabytes file = tgabytes::header(2, n, n, 32);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const auto& c = y < n / 2 ? (x < n / 2 ? ll : lr) : (x < n / 2 ? ul : ur);
+            file.add({c[2], c[1], c[0], c[3]});
+        }
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    file.write(path);
+}
+
+class DisplayDrawing : public glfixture {
+  protected:
+    void SetUp() override {
+        glfixture::SetUp();
+        std::srand(1);
+        display = std::make_unique<displayclass>(game, *bank, overlay);
+    }
+    // The pixel under a world point (x, y) with the camera at (0, 0) and distance 7.
+    rgb world(const std::vector<uint8_t>& pixels, double x, double y) {
+        auto p = project(x, y, -7);
+        return pixel(pixels, p[0], p[1]);
+    }
+
+    silentsoundeventsclass sound;
+    nomessagesclass messages;
+    nodockmenuclass dockmenu;
+    calcclass game{sound, messages, dockmenu};
+    frameoverlayclass overlay;
+    std::unique_ptr<displayclass> display;
+};
+
+TEST_F(DisplayDrawing, LightMapQuarterFollowsTheShipsHeading) {
+    writeimage("texture/ship2.tga", 8, 8, {0, 0, 0, 255});
+    writequarters("texture/shiplightmap2.tga", {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
+                  {255, 255, 255, 255});
+    shipclass& ship = *game.player;
+    display->beginspaceview(cameraclass{0, 0, -7});
+    struct headingcase {
+        double heading;
+        rgb seen;
+    };
+    // Up lights from the upper-left quarter, left from the upper-right, down from the lower-left and
+    // right from the lower-right, each at weight 0.5; between them two quarters share.
+    for (headingcase c :
+         {headingcase{0, {128, 0, 0}}, headingcase{90, {0, 128, 0}}, headingcase{180, {0, 0, 128}},
+          headingcase{270, {128, 128, 128}}, headingcase{-90, {128, 128, 128}}, headingcase{45, {90, 90, 0}},
+          headingcase{405, {90, 90, 0}}}) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        ship.movement->heading = c.heading;
+        display->drawshipbody(ship);
+        EXPECT_TRUE(near(world(readback(), 0, 0), c.seen)) << "heading " << c.heading;
+    }
+    EXPECT_TRUE(failures.paths.empty());
+}
+
+TEST_F(DisplayDrawing, TargetPointerSitsAtTheEdgeTowardsTheTarget) {
+    writeimage("texture/effect3.tga", 8, 8, {255, 255, 255, 255});
+    targetclass t;
+    t.targetx = -50; // straight to the left: bearing 90
+    display->drawtargetpointer(t);
+    auto pixels = readback();
+    auto at = [&](double x, double y) {
+        auto p = project(x, y, -1.8);
+        return pixel(pixels, p[0], p[1]);
+    };
+    EXPECT_TRUE(near(at(-0.92, 0), {255, 255, 255}));
+    EXPECT_TRUE(near(at(0.92, 0), {0, 0, 0}));
+    EXPECT_TRUE(near(at(0, -0.69), {0, 0, 0}));
+    double x = 0, y = 0;
+    targetpointerposition(180, x, y);
+    EXPECT_NEAR(x, 0, 1e-12);
+    EXPECT_DOUBLE_EQ(y, -0.69);
+    targetpointerposition(90, x, y);
+    EXPECT_DOUBLE_EQ(x, -0.92);
+    EXPECT_NEAR(y, 0, 1e-12);
+    targetpointerposition(300, x, y);
+    EXPECT_DOUBLE_EQ(x, 0.92);
+    EXPECT_NEAR(y, (75 * 0.0111111111111111 - 0.5) * 1.38, 1e-12);
+}
+
+TEST_F(DisplayDrawing, ExplosionAtHalfItsLifeIsHalfGrownAndHalfFaded) {
+    writeimage("texture/effect0.tga", 8, 8, {255, 255, 255, 255});
+    game.explosions.addexplosion(*game.player->movement, sound);
+    explosioneffectclass& e = *game.explosions.effects.front();
+    e.age = 500;
+    display->beginspaceview(cameraclass{0, 0, -7});
+    display->drawexplosion(e);
+    auto pixels = readback();
+    // Half-size 0.6 scaled by 0.6.
+    EXPECT_TRUE(near(world(pixels, 0.3, 0.3), {0, 0, 128}));
+    EXPECT_TRUE(near(world(pixels, 0.4, 0), {0, 0, 0}));
+}
+
+TEST_F(DisplayDrawing, StarFieldMovesOneImageWidthPerFortyUnits) {
+    writequarters("texture/effect4.tga", {255, 0, 0, 255}, {0, 255, 0, 255}, {255, 0, 0, 255},
+                  {0, 255, 0, 255});
+    auto starsat = [&](double camerax) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        display->drawstarfield(cameraclass{camerax, 0, -7});
+        auto pixels = readback();
+        auto p = project(-3, 0, -18);
+        return pixel(pixels, p[0], p[1]);
+    };
+    // 3 units left of the centre on the star plane (24 units wide) the image is red; with the
+    // camera 10 units to the right it has moved a quarter image on and shows green there.
+    EXPECT_TRUE(near(starsat(0), {255, 0, 0}));
+    EXPECT_TRUE(near(starsat(10), {0, 255, 0}));
+    GLdouble matrix[16];
+    glGetDoublev(GL_TEXTURE_MATRIX, matrix);
+    EXPECT_EQ(matrix[12], 0) << "the texture matrix is left as it was";
+}
+
+TEST_F(DisplayDrawing, DockedViewIsBlackUnderTheMenuAndTheMessages) {
+    writeimage("texture/effect4.tga", 8, 8, {255, 255, 255, 255});
+    display->drawstarfield(cameraclass{});
+    game.viewmode = dockedview;
+    struct drawnlast final : frameoverlayclass {
+        std::vector<std::string> parts;
+        void drawdockmenu() override { parts.push_back("menu"); }
+        void drawmessages() override { parts.push_back("messages"); }
+        void drawhud() override { parts.push_back("hud"); }
+    } seen;
+    displayclass docked(game, *bank, seen);
+    docked.drawscene();
+    for (uint8_t v : readback())
+        ASSERT_EQ(v, 0);
+    EXPECT_EQ(seen.parts, (std::vector<std::string>{"menu", "messages"}));
+}
+
+// The drawing state every routine may assume on entry holds again after a whole frame.
+TEST_F(DisplayDrawing, WholeFrameWithTheGamesArtLeavesTheSharedStateAndMissesNoImage) {
+    std::filesystem::current_path(CORVANE_BINARY_DIR "/game");
+    for (int i = 0; i < 4; ++i)
+        game.spawnship();
+    game.others[0].movement->x = 1;
+    game.others[1].movement->x = 40;
+    game.player->fire(0);
+    game.others[0].shielddisplay->addripple(1, 150, 30, 0, 0);
+    game.explosions.addexplosion(*game.others[0].movement, sound);
+    game.update(16);
+    game.target->hastarget = true;
+    game.target->targetid = game.others[0].shipid;
+    game.update(16);
+    for (int frame = 0; frame < 2; ++frame) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        display->drawscene();
+        game.target->targetid = game.others[1].shipid;
+        game.update(16);
+    }
+    EXPECT_TRUE(failures.paths.empty()) << failures.paths.front();
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+    EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    GLint func = 0, mode = 0;
+    GLfloat ref = 0, colour[4] = {};
+    glGetIntegerv(GL_ALPHA_TEST_FUNC, &func);
+    glGetFloatv(GL_ALPHA_TEST_REF, &ref);
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(func, GL_GREATER);
+    EXPECT_FLOAT_EQ(ref, 0.1f);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    for (float c : colour)
+        EXPECT_EQ(c, 1);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    // Every image the space view binds was read.
+    for (auto [set, index] : std::vector<std::pair<int, int>>{
+             {0, 2}, {8, 2}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {6, 1}, {6, 2}, {6, 3}, {6, 4}, {6, 5}, {7, 0}})
+        EXPECT_TRUE(bank->loaded(set, index)) << set << " " << index;
+    // The picture is not empty: the planet, the stars and the ship are on it.
+    auto pixels = readback();
+    long lit = 0;
+    for (uint8_t v : pixels)
+        lit += v > 16;
+    EXPECT_GT(lit, long(pixels.size() / 20));
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#pragma once
+// Recorded games: the client writes, pass by pass, what its main loop did, in lines that the
+// scenario runner reads as a scenario (its comment lines are the recording's own), and plays such
+// a file back instead of its clock and keyboard.
+//
+//   # corvane recording 1 screen 1024x768 sound silent   first line: what the game depends on
+//   # key 123                the window procedure acted on this key (F11 0x7A, F12 0x7B) ...
+//   # key 122 send 1         ... F11's text was sent, drawing 1 random block number
+//   # pass logon             ... in this pass, which drew the log-on screen
+//   # send 2                 a console line sent during the next step, with its draws
+//   16 0x28                  a simulation step of the pass: its ms and the keys held
+//   # frame                  the pass drew a frame
+//   # pass run               the next pass: key lines before a pass line belong to it
+//
+// A pass after log-on ("run") holds the steps the frame timing cut from its elapsed time, so its
+// steps add up to that time; the first one holds the single 1 ms step of the first frame.
+// The random source is shared by the world and the link's block numbers, so the draws of every
+// send are part of the recording; the settings line names the rest that changes the game: the
+// screen (the frame's view test depends on it) and the sound (loaded impact sounds draw too).
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/corvane-sim/scenario.h"
+
+inline constexpr int recordingversion = 1;
+
+struct recordedpress {
+    int key = 0;
+    int senddraws = -1; // F11: the random draws of its send; -1 when nothing was sent
+};
+
+struct recordedstep {
+    scenariostep step;
+    std::vector<int> senddraws; // the console lines sent during the step, each with its draws
+    unsigned line = 0;
+};
+
+struct recordedpass {
+    bool running = false; // false: a log-on pass
+    std::vector<recordedpress> presses;
+    std::vector<recordedstep> steps;
+    bool frame = false;
+    unsigned line = 0;
+};
+
+struct recordingclass {
+    std::string settings; // the first line after "# corvane recording 1 "
+    std::vector<recordedpass> passes;
+};
+
+// What a game of this build depends on, as the first line carries it.
+std::string recordingsettings(int screenwidth, int screenheight, std::string_view sound);
+
+// Reads a whole recording. On a bad line, error is "line N: what is wrong" and the result false.
+bool readrecording(std::istream& in, recordingclass& recording, std::string& error);
+
+// The recording's own comment lines, as the runner meets them among the steps.
+enum class recordingline { other, press, pass, send, frame, malformed };
+struct recordingitem {
+    recordedpress press;
+    bool running = false;
+    int draws = 0;
+};
+recordingline parserecordingline(std::string_view line, recordingitem& item, std::string& error);
+
+// Writes a recording as the client plays; every line is flushed at once, so a game that ends in
+// any way leaves every pass it played.
+class recorderclass {
+  public:
+    explicit recorderclass(std::ostream& out) : out(out) {}
+    void settings(const std::string& text);
+    void press(int key, int senddraws);
+    void pass(bool running);
+    // A console line sent during the step being run.
+    void send(int draws) { pendingsends.push_back(draws); }
+    void step(unsigned ms, const unsigned char held[256]);
+    void frame();
+
+  private:
+    std::ostream& out;
+    std::vector<int> pendingsends;
+};
