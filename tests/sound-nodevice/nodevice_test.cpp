@@ -1,5 +1,6 @@
 // The start on a machine where OpenAL finds no usable device (and no display for the box).
 #include <cstdio>
+#include <cstdlib>
 
 #include "client/sim/calc.h"
 #include "client/sound/music.h"
@@ -25,6 +26,7 @@ class NoSoundDevice : public datafoldertest {
 TEST_F(NoSoundDevice, ThePlatformBoxAnswersNoAndTheProgramEndsWithCodeOne) {
     EXPECT_EXIT(
         {
+            unsetenv("DISPLAY");
             openalsoundlayerclass layer;
             soundclass sound(layer, platformmessagebox(), nullptr);
             std::fprintf(stderr, "carried on\n");
