@@ -20,7 +20,8 @@ inline constexpr uint32_t freenotice = 0xFFFFFFFFu;
 class linkport {
   public:
     virtual ~linkport() = default;
-    // False when the window has gone (or never was one); that never ends the sender.
+    // False when the window has gone (or never was one, as the broadcast handle is not): a post
+    // reaches one window at most. That never ends the sender.
     virtual bool post(windowhandle to, uint32_t message, uint32_t wparam, uint32_t lparam) = 0;
     virtual void broadcast(uint32_t message, uint32_t wparam, uint32_t lparam) = 0;
     virtual bool iswindow(windowhandle w) = 0;

@@ -72,42 +72,81 @@ std::string displayabletext(std::string_view bytes) {
     return out;
 }
 
-std::string clientpacketcaption(packet p) {
-    p.cursor = 0;
-    const unsigned id = p.getu16();
-    const unsigned type = p.getu16();
+namespace {
+// Read in place: the header is two or four bytes of a 2 KB record.
+packetfields readfields(const packet& p, bool withsender) {
+    const int32_t length = std::clamp(p.length, 0, packetcapacity);
+    auto u16at = [&](int32_t at) {
+        const uint16_t low = at < length ? p.data[at] : 0;
+        const uint16_t high = at + 1 < length ? p.data[at + 1] : 0;
+        return static_cast<uint16_t>(low | (high << 8));
+    };
+    packetfields fields;
+    int32_t at = 0;
+    if (withsender) {
+        fields.sender = u16at(at);
+        at += 2;
+    }
+    fields.type = u16at(at);
+    at += 2;
+    if (at < length)
+        fields.text = {reinterpret_cast<const char*>(p.data + at), static_cast<std::size_t>(length - at)};
+    return fields;
+}
+} // namespace
+
+packetfields readclientpacket(const packet& p) {
+    return readfields(p, true);
+}
+
+packetfields readserverpacket(const packet& p) {
+    return readfields(p, false);
+}
+
+std::string clientpacketcaption(const packetfields& fields) {
     char caption[64];
-    std::snprintf(caption, sizeof caption, "Client id: %u, Packet Type: %u", id, type);
+    std::snprintf(caption, sizeof caption, "Client id: %u, Packet Type: %u", unsigned{fields.sender},
+                  unsigned{fields.type});
     return caption;
 }
 
-std::string clientpackettext(packet p) {
-    p.cursor = 0;
-    p.getu16();
-    p.getu16();
-    return tillzero(p.rest());
+std::string clientpackettext(const packetfields& fields) {
+    return tillzero(fields.text);
 }
 
-std::string serverpacketcaption(packet p) {
-    p.cursor = 0;
-    const unsigned type = p.getu16();
+std::string clientpacketcaption(const packet& p) {
+    return clientpacketcaption(readclientpacket(p));
+}
+
+std::string clientpackettext(const packet& p) {
+    return clientpackettext(readclientpacket(p));
+}
+
+std::string serverpacketcaption(const packetfields& fields) {
     char caption[64];
-    std::snprintf(caption, sizeof caption, "Server Packet, Packet Type: %u", type);
+    std::snprintf(caption, sizeof caption, "Server Packet, Packet Type: %u", unsigned{fields.type});
     return caption;
 }
 
-std::string serverpackettext(packet p) {
-    p.cursor = 0;
-    p.getu16();
-    return tillzero(p.rest());
+std::string serverpackettext(const packetfields& fields) {
+    return tillzero(fields.text);
 }
 
-void packethandler(packet) {}
-
-void showclientpacket(packet p, packetdisplay& display) {
-    display.showpacket(clientpackettext(p), clientpacketcaption(p));
+std::string serverpacketcaption(const packet& p) {
+    return serverpacketcaption(readserverpacket(p));
 }
 
-void showserverpacket(packet p, packetdisplay& display) {
-    display.showpacket(serverpackettext(p), serverpacketcaption(p));
+std::string serverpackettext(const packet& p) {
+    return serverpackettext(readserverpacket(p));
+}
+
+void packethandler(const packet&) {}
+
+void showclientpacket(const packetfields& fields, packetdisplay& display) {
+    display.showpacket(clientpackettext(fields), clientpacketcaption(fields));
+}
+
+void showserverpacket(const packet& p, packetdisplay& display) {
+    const packetfields fields = readserverpacket(p);
+    display.showpacket(serverpackettext(fields), serverpacketcaption(fields));
 }

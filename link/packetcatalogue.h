@@ -26,17 +26,32 @@ class packetdisplay {
     virtual void showpacket(const std::string& text, const std::string& caption) = 0;
 };
 
+// A received packet's header, read once: the sender's id (client packets only), the type, and the
+// bytes after the type to the packet's length, which stay in the packet they were read from.
+struct packetfields {
+    uint16_t sender = 0;
+    uint16_t type = 0;
+    std::string_view text;
+};
+// Fields past the packet's length read as zero, as getu16 reads them.
+packetfields readclientpacket(const packet& p);
+packetfields readserverpacket(const packet& p);
+
 // "Client id: N, Packet Type: T", and the text after the type up to its first zero byte.
-std::string clientpacketcaption(packet p);
-std::string clientpackettext(packet p);
+std::string clientpacketcaption(const packetfields& fields);
+std::string clientpackettext(const packetfields& fields);
+std::string clientpacketcaption(const packet& p);
+std::string clientpackettext(const packet& p);
 // "Server Packet, Packet Type: T", and the text after the type up to its first zero byte.
-std::string serverpacketcaption(packet p);
-std::string serverpackettext(packet p);
+std::string serverpacketcaption(const packetfields& fields);
+std::string serverpackettext(const packetfields& fields);
+std::string serverpacketcaption(const packet& p);
+std::string serverpackettext(const packet& p);
 
 // The server hands every client packet here first; it changes nothing yet.
-void packethandler(packet p);
-void showclientpacket(packet p, packetdisplay& display);
-void showserverpacket(packet p, packetdisplay& display);
+void packethandler(const packet& p);
+void showclientpacket(const packetfields& fields, packetdisplay& display);
+void showserverpacket(const packet& p, packetdisplay& display);
 
 // The text as the box should draw it: valid UTF-8 as it is, any other bytes read as Latin-1, so a
 // forged text can never hand the font code a broken sequence.

@@ -74,32 +74,31 @@ std::optional<uint32_t> packetprocessclass::createblock(const packet& p, uint32_
 std::optional<packet> packetprocessclass::copyblock(uint32_t n, uint32_t announced) const {
     // 1.
     const std::string name = peerprefix + std::to_string(n);
-    // 2. and 3.
-    sharedblock block;
-    const sharedresult opened = opensharedblock(name.c_str(), block);
+    // 2. to 4. Read, never mapped: the peer may shrink its block while we copy it. Never past the
+    // block's real end, nor past the packet's capacity.
+    packet p;
+    p.clear();
+    uint32_t size = 0;
+    const sharedresult opened = readsharedblock(name.c_str(), p.data, packetcapacity, size);
     if (opened != sharedresult::ok) {
         std::fprintf(stderr, "link: block %s announced with %u bytes cannot be opened (%s); ignored\n",
                      name.c_str(), announced, describe(opened));
         return std::nullopt;
     }
-    // 4. Never past the block's real end, nor past the packet's capacity.
-    uint32_t count = std::min<uint32_t>(announced, block.size);
-    if (block.size < announced)
+    uint32_t count = std::min<uint32_t>(announced, size);
+    if (size < announced)
         std::fprintf(stderr, "link: block %s announced with %u bytes holds only %u; copying those\n",
-                     name.c_str(), announced, block.size);
+                     name.c_str(), announced, size);
     if (count > packetcapacity) {
         std::fprintf(stderr, "link: block %s announced with %u bytes is longer than a packet; keeping %d\n",
                      name.c_str(), announced, packetcapacity);
         count = packetcapacity;
     }
-    packet p;
-    p.clear();
-    if (count > 0)
-        std::memcpy(p.data, block.view, count);
+    // Bytes past what was announced are not the packet's.
+    std::memset(p.data + count, 0, packetcapacity - count);
     p.length = static_cast<int32_t>(count);
     p.cursor = 0;
-    // 5.
-    closesharedblock(block);
+    // 5. The block was closed as soon as it was read.
     return p;
 }
 

@@ -3,6 +3,10 @@
 #include "platform/messagebox.h"
 
 bool platformlinkport::post(windowhandle to, uint32_t message, uint32_t wparam, uint32_t lparam) {
+    // The handles come from other programs: one naming the broadcast handle is no window, and only
+    // broadcast itself may reach every window.
+    if (to == broadcastwindow)
+        return false;
     return postmessage(to, message, wparam, lparam);
 }
 

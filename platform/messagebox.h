@@ -6,7 +6,7 @@
 // Space too; Tab and the arrow keys move the focus; Y and N answer Yes and No; Escape answers OK in
 // an OK box and No in a Yes/No box. A box closed by the window manager or destroyed outright
 // (xdotool windowclose) answers the same as Escape. A quit posted while the box is open (also by
-// SIGINT/SIGTERM) closes it with that answer too, and the quit stays pending for the program's pump.
+// an ending signal) closes it with that answer too, and the quit stays pending for the program's pump.
 //
 // While a box is open its loop keeps pumping this program's other messages: posted messages reach
 // their procedures, and a procedure may open another box from inside, which then has the input

@@ -1,6 +1,7 @@
 #pragma once
 // For the platform layer's own .cpp files only: the user's private folder, the release of shared
 // blocks from the signal path, and the pipe that wakes a waiting pump when a signal arrives.
+#include <csignal>
 #include <string>
 
 namespace posixinternal {
@@ -22,7 +23,10 @@ void unlinkheldblocksnow();
 int wakedescriptor();
 // Empties the wake pipe.
 void drainwake();
-// How many SIGINT/SIGTERM have arrived.
+// How many ending signals (SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM) have
+// arrived.
 int terminationsignals();
+// Those signals, e.g. to block them while the registry of held blocks changes.
+void terminationsignalset(sigset_t& set);
 
 } // namespace posixinternal

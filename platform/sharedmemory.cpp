@@ -2,6 +2,7 @@
 
 #include "platform/posixinternal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -16,8 +17,8 @@
 
 namespace {
 
-// The full paths of the blocks this process created and holds. Changed only with SIGINT and SIGTERM
-// blocked, so the signal path may walk it. Never destroyed: the release at exit still needs it.
+// The full paths of the blocks this process created and holds. Changed only with the ending
+// signals blocked, so the signal path may walk it. Never destroyed: the release at exit still needs it.
 std::set<std::string>& heldpaths() {
     static auto* paths = new std::set<std::string>;
     return *paths;
@@ -29,9 +30,7 @@ class signalblocker {
   public:
     signalblocker() {
         sigset_t blocked;
-        sigemptyset(&blocked);
-        sigaddset(&blocked, SIGINT);
-        sigaddset(&blocked, SIGTERM);
+        posixinternal::terminationsignalset(blocked);
         sigprocmask(SIG_BLOCK, &blocked, &previous);
     }
     ~signalblocker() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
@@ -101,8 +100,27 @@ bool mapblock(int descriptor, uint32_t size, sharedblock& block) {
 
 namespace posixinternal {
 
+namespace {
+
+// A folder only this user can have made: ours, 0700 and no link.
+bool privateto(const char* path) {
+    struct stat info {};
+    return path != nullptr && path[0] == '/' && lstat(path, &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == geteuid() && (info.st_mode & 0077) == 0;
+}
+
+} // namespace
+
+// The runtime folder the session made for this user is the one no other user can take first; only
+// without it the name under /dev/shm is used, which ensureprivatefolder then checks is ours.
 const std::string& userfolderpath() {
-    static const auto* path = new std::string("/dev/shm/corvane-" + std::to_string(geteuid()));
+    static const auto* path = [] {
+        const char* runtime = getenv("XDG_RUNTIME_DIR");
+        if (privateto(runtime)) {
+            return new std::string(std::string(runtime) + "/corvane");
+        }
+        return new std::string("/dev/shm/corvane-" + std::to_string(geteuid()));
+    }();
     return *path;
 }
 
@@ -145,7 +163,9 @@ bool ensureprivatefolder(const std::string& folder) {
             return false;
         }
         if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
-            fprintf(stderr, "corvane: %s is not a folder of this user; shared blocks are refused\n",
+            fprintf(stderr,
+                    "corvane: %s is not a folder of this user (another user may have made it); shared "
+                    "blocks and the instance lock are refused\n",
                     folder.c_str());
             return false;
         }
@@ -219,32 +239,88 @@ sharedresult createsharedblock(const char* name, uint32_t size, sharedblock& blo
     return sharedresult::ok;
 }
 
-sharedresult opensharedblock(const char* name, sharedblock& block) {
-    block = sharedblock{};
+namespace {
+
+// Opens another program's block with the given access and checks it is one of ours.
+sharedresult openexisting(const char* name, int access, int& descriptor, uint32_t& size, std::string& path) {
+    descriptor = -1;
+    size = 0;
     if (!validname(name)) {
         return sharedresult::refused;
     }
-    std::string path = posixinternal::displayfolderpath() + "/" + name;
-    int descriptor = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) {
+    path = posixinternal::displayfolderpath() + "/" + name;
+    int opened = open(path.c_str(), access | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (opened < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
             return sharedresult::missing;
         }
-        return errno == ELOOP || errno == EACCES || errno == EPERM ? sharedresult::refused
-                                                                   : sharedresult::failed;
+        bool notablock =
+            errno == ELOOP || errno == EACCES || errno == EPERM || errno == EISDIR || errno == ENXIO;
+        return notablock ? sharedresult::refused : sharedresult::failed;
     }
     struct stat info {};
     // The folder is checked through the block itself: a block of ours with mode 0600 can only have
     // been made by this user, wherever another user might have tried to put a folder.
-    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
+    if (fstat(opened, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
         (info.st_mode & 07777) != 0600 || info.st_size < 0 || uint64_t(info.st_size) > UINT32_MAX) {
-        close(descriptor);
+        close(opened);
         return sharedresult::refused;
     }
-    if (!mapblock(descriptor, uint32_t(info.st_size), block)) {
+    descriptor = opened;
+    size = uint32_t(info.st_size);
+    return sharedresult::ok;
+}
+
+} // namespace
+
+sharedresult opensharedblock(const char* name, sharedblock& block) {
+    block = sharedblock{};
+    int descriptor = -1;
+    uint32_t size = 0;
+    std::string path;
+    sharedresult opened = openexisting(name, O_RDWR, descriptor, size, path);
+    if (opened != sharedresult::ok) {
+        return opened;
+    }
+    if (!mapblock(descriptor, size, block)) {
         fprintf(stderr, "corvane: cannot map the shared block %s: %s\n", path.c_str(), strerror(errno));
         close(descriptor);
         return sharedresult::failed;
+    }
+    return sharedresult::ok;
+}
+
+sharedresult readsharedblock(const char* name, void* into, uint32_t capacity, uint32_t& size) {
+    int descriptor = -1;
+    std::string path;
+    sharedresult opened = openexisting(name, O_RDONLY, descriptor, size, path);
+    if (opened != sharedresult::ok) {
+        return opened;
+    }
+    // Read, not mapped: the creator may shrink the block meanwhile, and a read then simply ends
+    // early where touching a mapping past the new end would be a SIGBUS.
+    uint32_t wanted = std::min(size, capacity);
+    auto* bytes = static_cast<unsigned char*>(into);
+    uint32_t got = 0;
+    while (got < wanted) {
+        ssize_t n = pread(descriptor, bytes + got, wanted - got, off_t(got));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            fprintf(stderr, "corvane: cannot read the shared block %s: %s\n", path.c_str(), strerror(errno));
+            close(descriptor);
+            size = 0;
+            return sharedresult::failed;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += uint32_t(n);
+    }
+    close(descriptor);
+    if (got < wanted) {
+        size = got;
     }
     return sharedresult::ok;
 }

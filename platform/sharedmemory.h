@@ -8,7 +8,7 @@
 //
 // The creator owns a block until it releases it: the name is then gone at once, while mappings
 // already made stay valid. Blocks this program created and still holds are released when it ends
-// by returning from main, calling exit, or on SIGINT/SIGTERM (see installterminationhandlers); a
+// by returning from main, calling exit, or on an ending signal (see installterminationhandlers); a
 // program killed outright leaves them behind.
 #include <cstdint>
 
@@ -32,7 +32,13 @@ enum class sharedresult {
 // Creates a block of size bytes filled with zeros and maps all of it writable.
 sharedresult createsharedblock(const char* name, uint32_t size, sharedblock& block);
 // Opens a block another program created and maps all of it writable; block.size is its real size.
+// The view is only as good as the creator's word: touching it past the end of a block its creator
+// shrank since is a SIGBUS, so a receiver that copies a peer's block uses readsharedblock.
 sharedresult opensharedblock(const char* name, sharedblock& block);
+// Copies the first min(real size, capacity) bytes of a block another program created into into,
+// never faulting whatever the creator does to the block meanwhile. size is the block's real size
+// (bytes past capacity included), or the bytes read when the block shrank during the copy.
+sharedresult readsharedblock(const char* name, void* into, uint32_t capacity, uint32_t& size);
 // Unmaps and closes a block opened or created here; the name stays (for the creator, until released).
 void closesharedblock(sharedblock& block);
 // The creator's release: closes the block and removes its name. Harmless on a closed block.

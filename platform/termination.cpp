@@ -8,6 +8,10 @@
 
 namespace {
 
+// Every signal whose default would end the program at once, leaving its blocks behind, but for
+// SIGPIPE (ignored) and SIGPROF (the profiler's).
+constexpr int endingsignals[] = {SIGHUP, SIGINT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM};
+
 volatile sig_atomic_t signalsseen = 0;
 int wakepipe[2] = {-1, -1};
 
@@ -45,6 +49,13 @@ void drainwake() {
     }
 }
 
+void terminationsignalset(sigset_t& set) {
+    sigemptyset(&set);
+    for (int number : endingsignals) {
+        sigaddset(&set, number);
+    }
+}
+
 int terminationsignals() {
     return signalsseen;
 }
@@ -57,10 +68,17 @@ void installterminationhandlers() {
     }
     struct sigaction action {};
     action.sa_handler = onterminate;
-    sigemptyset(&action.sa_mask);
+    posixinternal::terminationsignalset(action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int number : endingsignals) {
+        sigaction(number, &action, nullptr);
+    }
+    // A reader that went away (corvane-probe | head -1) must not end the program before it has
+    // released its blocks: the write fails with EPIPE instead.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 bool terminationrequested() {

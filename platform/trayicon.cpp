@@ -269,9 +269,13 @@ bool trayiconclass::oniconevent(XEvent& event) {
 }
 
 bool trayiconclass::onrootevent(XEvent& event) {
+    // Anyone can send MANAGER; the host is the window that really owns the tray's selection.
     if (event.type == ClientMessage && event.xclient.message_type == x11internal::atom("MANAGER") &&
         Atom(event.xclient.data.l[1]) == selection()) {
-        dock(Window(event.xclient.data.l[2]));
+        Window owner = XGetSelectionOwner(display, selection());
+        if (owner != None && owner == Window(event.xclient.data.l[2]) && owner != manager) {
+            dock(owner);
+        }
     }
     return false;
 }

@@ -162,8 +162,12 @@ void translate(XEvent& event) {
             break;
         }
         if (event.xclient.message_type == postedmessagetype()) {
-            call(window, uint32_t(event.xclient.data.l[0]), uint32_t(event.xclient.data.l[1]),
-                 uint32_t(event.xclient.data.l[2]));
+            // Any program on the display can send this; the layer's own messages (create, destroy,
+            // keys, ...) come only from the display's events, so only registered ids pass.
+            uint32_t message = uint32_t(event.xclient.data.l[0]);
+            if (message >= firstregisteredmessage) {
+                call(window, message, uint32_t(event.xclient.data.l[1]), uint32_t(event.xclient.data.l[2]));
+            }
         } else if (event.xclient.message_type == x11internal::atom("WM_PROTOCOLS") &&
                    Atom(event.xclient.data.l[0]) == x11internal::atom("WM_DELETE_WINDOW")) {
             call(window, wmclose, 0, 0);
@@ -227,6 +231,11 @@ void translate(XEvent& event) {
 void dispatchevent(XEvent& event) {
     if (event.type == MappingNotify) {
         XRefreshKeyboardMapping(&event.xmapping);
+        return;
+    }
+    // The X server reports a destruction itself; one sent by another program is a forgery that
+    // would end a box's loop or make the tray icon start again while its window lives.
+    if (event.type == DestroyNotify && event.xany.send_event) {
         return;
     }
     Window window = event.xany.window;
@@ -318,9 +327,11 @@ unsigned long pixelof(uint32_t rgb) {
 }
 
 void beginerrortrap() {
-    if (trapdepth == 0 && connection != nullptr) {
+    if (trapdepth == 0 && connection != nullptr &&
+        LastKnownRequestProcessed(connection) != NextRequest(connection) - 1) {
         // Errors of earlier requests still on their way (drawing into a box destroyed from
-        // outside) must not be taken for this call's: a live window would read as gone.
+        // outside) must not be taken for this call's: a live window would read as gone. With
+        // every request answered already there are none, and the round trip is saved.
         XSync(connection, False);
     }
     if (trapdepth++ == 0) {
@@ -385,6 +396,10 @@ void dispatchpending() {
     for (;;) {
         converttermination();
         posixinternal::drainwake();
+        // A signal's quit is not kept waiting behind a flood of queued messages.
+        if (quitposted && signalsconverted > 0) {
+            return;
+        }
         if (!localqueue.empty()) {
             postedmessage posted = localqueue.front();
             localqueue.pop_front();

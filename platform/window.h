@@ -88,16 +88,19 @@ int quitexitcode();
 
 // Handles every message queued for this program's windows (posted here, arrived from the display,
 // and those that arrive while handling them) before it returns; waits for nothing. Returns true when
-// a quit was posted (by postquitmessage, or by SIGINT/SIGTERM after installterminationhandlers).
+// a quit was posted (by postquitmessage, or by an ending signal after installterminationhandlers).
 bool pumpmessages();
 // Waits up to timeoutms for a message (or a quit) to arrive, then pumps as above.
 bool pumpmessageswait(uint32_t timeoutms);
 // Keeps pumping as messages arrive for durationms in all, or until a quit: true on a quit.
 bool pumpmessagesfor(uint32_t durationms);
 
-// Turns SIGINT and SIGTERM into a quit request that the pump (and an open message box) sees, so
-// the program ends in order and its shared blocks are released. A second signal while the first is
-// still pending releases the shared blocks at once and ends the program with the signal.
+// Turns SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM and SIGVTALRM into a quit request that
+// the pump (and an open message box) sees, so the program ends in order and its shared blocks are
+// released; the pump then stops handling what is still queued, so the quit takes effect at once
+// however much a flood has queued. A second signal while the first is still pending releases the
+// shared blocks at once and ends the program with the signal. SIGPIPE is ignored: a write to a
+// reader that has gone fails instead.
 void installterminationhandlers();
-// True once SIGINT or SIGTERM has arrived after installterminationhandlers.
+// True once one of those signals has arrived after installterminationhandlers.
 bool terminationrequested();

@@ -8,6 +8,10 @@ connectionclass::connectionclass(linkport& port, const linkmessages& messages, w
     : port(port), messages(messages), serverwindow(serverwindow) {}
 
 void connectionclass::registerclient(windowhandle w) {
+    // Forged announcements fill the registry quickly; the clients whose windows have gone make room
+    // first, a bounded part of the registry at a time so no announcement stalls the server.
+    if (clients.size() > 0xFFFF)
+        prunesome();
     if (clients.size() > 0xFFFF) {
         std::fprintf(stderr, "CorvaneServer: all 65536 client ids are taken; window 0x%x not registered\n",
                      w);
@@ -42,5 +46,19 @@ void connectionclass::prunedeadclients() {
             it = clients.erase(it);
         else
             ++it;
+    }
+}
+
+void connectionclass::prunesome() {
+    auto it = clients.lower_bound(prunefrom);
+    for (std::size_t checked = 0; checked < maxprunechecks && !clients.empty(); ++checked) {
+        if (it == clients.end())
+            it = clients.begin();
+        const uint16_t id = it->first;
+        if (!it->second || !port.iswindow(it->second->window))
+            it = clients.erase(it);
+        else
+            ++it;
+        prunefrom = static_cast<uint16_t>(id + 1);
     }
 }

@@ -17,6 +17,8 @@ void rest(uint32_t ms) {
 }
 } // namespace
 
+namespace corvaneserver {
+
 glwin32wrapperclass::glwin32wrapperclass() {
     // 1.
     firstframe = true;
@@ -160,6 +162,8 @@ void glwin32wrapperclass::teardown() {
     users.reset();
 }
 
+} // namespace corvaneserver
+
 int runserver() {
     if (!connectdisplay()) {
         std::fprintf(stderr, "CorvaneServer: no display (is DISPLAY set?)\n");
@@ -168,13 +172,21 @@ int runserver() {
     installterminationhandlers();
     // 1.
     instancelockclass lock("Corvaneservercheck");
-    // 2. A lock that could not be taken at all leaves the server running unguarded, as reported.
-    if (!lock.held() && !lock.failed()) {
+    // 2. A lock that cannot be taken at all means no private folder: running unguarded would let a
+    // second server answer the same clients, so the server ends instead.
+    if (lock.failed()) {
+        messagebox(0,
+                   "Corvane Server cannot take its single-instance lock: its private folder is missing "
+                   "or not this user's own. The reason is on standard error.",
+                   "Corvane Server: Error", mbtopmost | mbtaskmodal | mbiconerror);
+        return 1;
+    }
+    if (!lock.held()) {
         messagebox(0, "Server Allready Open", "Corvane Server: Error", mbtopmost | mbtaskmodal);
         return 0;
     }
     // 3.
-    auto server = std::make_unique<glwin32wrapperclass>();
+    auto server = std::make_unique<corvaneserver::glwin32wrapperclass>();
     // 4.
     server->addicon();
     // 5.

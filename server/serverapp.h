@@ -15,6 +15,9 @@
 #include "server/userdatabase.h"
 #include "server/world.h"
 
+// The client has an application object of the same name; the server's lives apart from it.
+namespace corvaneserver {
+
 class glwin32wrapperclass {
   public:
     static constexpr uint32_t trayiconid = 12341345;
@@ -65,6 +68,9 @@ class glwin32wrapperclass {
     std::unique_ptr<serverlinkclass> link;
 };
 
+} // namespace corvaneserver
+
 // The program: the single-instance check, the application object, the icon, the loop. Returns
-// the exit code, 0 in every path but a missing display.
+// the exit code: 0, or 1 with no display or when the single-instance lock cannot be had at all
+// (no private folder for it: reported, and shown in a box).
 int runserver();

@@ -12,9 +12,9 @@ void serverlinkclass::receiveblock(uint32_t n, uint32_t length) {
     auto p = transport.copyblock(n, length);
     if (!p)
         return;
-    // 7.
-    p->cursor = 0;
-    const uint16_t sender = p->getu16();
+    // 7. The header is read once, for the lookup and the box alike.
+    const packetfields fields = readclientpacket(*p);
+    const uint16_t sender = fields.sender;
     const windowhandle window = clients.findclientwindow(sender);
     if (window == 0) {
         std::fprintf(
@@ -25,10 +25,8 @@ void serverlinkclass::receiveblock(uint32_t n, uint32_t length) {
     }
     port.post(window, messages.servermessage, freenotice, n);
     // Handling: the handler first, then the box.
-    packet copy = *p;
-    copy.cursor = 0;
-    packethandler(copy);
-    showclientpacket(*p, display);
+    packethandler(*p);
+    showclientpacket(fields, display);
 }
 
 void serverlinkclass::sendtoclient(packet p, uint16_t clientid) {

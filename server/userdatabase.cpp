@@ -3,16 +3,37 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 userdatabaseclass::userdatabaseclass(std::string filename) : path(std::move(filename)) {
     loadusers();
 }
 
 void userdatabaseclass::loadusers() {
-    // 1. No list yet is the normal state of a new server: nothing to report.
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    // 1. No list yet is the normal state of a new server: nothing to report. Opened without
+    // waiting and read only as a plain file, so a FIFO or a device put in its place cannot hold
+    // the server at its start.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno != ENOENT)
+            std::fprintf(stderr, "%s: cannot be opened: %s; no users loaded\n", path.c_str(),
+                         std::strerror(errno));
         return;
+    }
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fprintf(stderr, "%s: not a plain file; no users loaded\n", path.c_str());
+        close(descriptor);
+        return;
+    }
+    std::FILE* file = fdopen(descriptor, "rb");
+    if (!file) {
+        std::fprintf(stderr, "%s: cannot be read: %s; no users loaded\n", path.c_str(), std::strerror(errno));
+        close(descriptor);
+        return;
+    }
     // 2. Whole records only; a torn last record is the mark of a damaged file, so say so.
     userloginstruct record;
     for (;;) {

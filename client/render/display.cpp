@@ -1,5 +1,6 @@
 #include "client/render/display.h"
 
+#include "client/render/quadbatch.h"
 #include "client/render/texturebank.h"
 #include "client/sim/calc.h"
 #include "client/sim/catalogue.h"
@@ -11,6 +12,7 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -51,17 +53,50 @@ void checkmodel(int model, const char* what) {
 
 } // namespace
 
+// The interface's parts come after the bodies held back before them.
+class displayclass::overlayinorder final : public frameoverlayclass {
+  public:
+    overlayinorder(displayclass& display, frameoverlayclass& overlay) : display(display), overlay(overlay) {}
+    void drawdockedlabel() override {
+        display.flushall();
+        overlay.drawdockedlabel();
+    }
+    void drawconsoleline() override {
+        display.flushall();
+        overlay.drawconsoleline();
+    }
+    void drawhud() override {
+        display.flushall();
+        overlay.drawhud();
+    }
+    void drawdockmenu() override {
+        display.flushall();
+        overlay.drawdockmenu();
+    }
+    void drawmessages() override {
+        display.flushall();
+        overlay.drawmessages();
+    }
+
+  private:
+    displayclass& display;
+    frameoverlayclass& overlay;
+};
+
 displayclass::displayclass(calcclass& world, texturebankclass& bank, frameoverlayclass& overlay)
     : world(world), bank(bank), overlay(overlay) {}
 
 void displayclass::drawscene() {
     glHint(GL_POLYGON_SMOOTH_HINT, GL_FASTEST);
     glPushMatrix();
-    walkframe(world, *this, overlay);
+    overlayinorder inorder(*this, overlay);
+    walkframe(world, *this, inorder);
+    flushall();
     glPopMatrix();
 }
 
 void displayclass::beginspaceview(const cameraclass& camera) {
+    flushall();
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_ALWAYS);
@@ -70,6 +105,7 @@ void displayclass::beginspaceview(const cameraclass& camera) {
 }
 
 void displayclass::drawstarfield(const cameraclass& camera) {
+    flushall();
     // 1.
     bank.bindtexture(textureset::effect, 4, false);
     // 2.
@@ -94,6 +130,7 @@ void displayclass::drawstarfield(const cameraclass& camera) {
 }
 
 void displayclass::drawplanet(const planetclass& planet, const cameraclass& camera) {
+    flushall();
     // 1.
     if (!planetinview(planet, camera))
         return;
@@ -125,61 +162,138 @@ void displayclass::drawplanet(const planetclass& planet, const cameraclass& came
     glPopMatrix();
 }
 
-void displayclass::drawparticles(const shipclass& ship) {
-    const particlestreamclass& stream = *ship.exhaust;
-    const double sx = ship.movement->x, sy = ship.movement->y;
-    glEnable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
-    if (stream.additive)
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    else
+void displayclass::queuequad(const quadstyle& style, double x, double y, double angle, double w, double h,
+                             const float* texcoords, const float* rgba) {
+    if (!pending.empty() && !(style == pendingstyle))
+        flushquads();
+    pendingstyle = style;
+    pending.add(x, y, angle, w, h, texcoords, rgba);
+}
+
+void displayclass::flushquads() {
+    if (pending.empty())
+        return;
+    switch (pendingstyle.blend) {
+    case quadstyle::none:
+        break;
+    case quadstyle::alpha:
+        glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    for (const particleclass& p : stream.particles) {
-        // 1. and 3. were written by the walk.
-        // 2.
-        bank.selectgeometry(4, 0, false);
-        bank.bindtexture(textureset::particle, p.image, true);
-        bank.setquad(p.size, p.size, 0);
-        // 4.
-        glPushMatrix();
-        glTranslated(p.movement.x + sx, p.movement.y + sy, 0);
-        glRotated(p.movement.heading + p.rotationoffset, 0, 0, 1);
-        glColor4fv(p.colournow);
-        bank.drawquad(0);
-        glColor4f(1, 1, 1, 1);
-        glPopMatrix();
+        break;
+    case quadstyle::additive:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        break;
+    case quadstyle::alphaadditive:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        break;
     }
+    if (!pendingstyle.alphatest)
+        glDisable(GL_ALPHA_TEST);
+    bank.bindtexture(pendingstyle.set, pendingstyle.index, true);
+    pending.draw(bank);
     glDisable(GL_BLEND);
     glEnable(GL_ALPHA_TEST);
 }
 
+void displayclass::flushall() {
+    flushquads();
+    flushbodies();
+}
+
+// Each particle is one quad of its own half-size, turned by its heading and rotation offset, in its
+// colour, blended without the alpha test; the particles of every ship in a row go into one batch.
+void displayclass::drawparticles(const shipclass& ship) {
+    flushbodies();
+    const particlestreamclass& stream = *ship.exhaust;
+    const double sx = ship.movement->x, sy = ship.movement->y;
+    const float* wholeimage = bank.geometry.texcoords(0);
+    for (const particleclass& p : stream.particles) {
+        // 1. and 3. were written by the walk.
+        const quadstyle style{textureset::particle, p.image,
+                              stream.additive ? quadstyle::alphaadditive : quadstyle::alpha, false};
+        queuequad(style, p.movement.x + sx, p.movement.y + sy, p.movement.heading + p.rotationoffset, p.size,
+                  p.size, wholeimage, p.colournow);
+    }
+}
+
 void displayclass::drawshipbody(const shipclass& ship) {
+    checkmodel(ship.model, "a ship");
+    pendingbodies.push_back(&ship);
+}
+
+namespace {
+
+// Whether two hulls may cover a common pixel: each quad lies within the circle of its half
+// diagonal, and a small margin keeps the rasteriser's edge pixels inside.
+bool hullsmeet(const shipclass& a, const shipclass& b, const quadgeometryclass& geometry) {
+    auto radius = [&](int model) {
+        const float* corner = geometry.vertices(0) + 12 * model + 3; // (+w, +h)
+        return std::hypot(double(corner[0]), double(corner[1]));
+    };
+    const double reach = radius(a.model) + radius(b.model) + 0.01;
+    const double dx = a.movement->x - b.movement->x, dy = a.movement->y - b.movement->y;
+    return dx * dx + dy * dy < reach * reach;
+}
+
+} // namespace
+
+// A ship's body is its hull, blended by its alpha, and then its light map added on top. Switching
+// the blend function between every two draws makes the software renderer change its compiled
+// pixel pipeline each time, which costs more than the drawing; so the bodies of consecutive ships
+// whose hulls cannot meet are drawn as all their hulls and then all their light maps. Pixels that
+// only one ship covers get the same two draws in the same order, so the picture is the same.
+void displayclass::flushbodies() {
+    const std::size_t n = pendingbodies.size();
+    std::size_t first = 0;
+    while (first < n) {
+        std::size_t end = first + 1;
+        while (end < n && std::none_of(pendingbodies.begin() + std::ptrdiff_t(first),
+                                       pendingbodies.begin() + std::ptrdiff_t(end), [&](const shipclass* s) {
+                                           return hullsmeet(*s, *pendingbodies[end], bank.geometry);
+                                       }))
+            ++end;
+        for (int model = 0; model < shipdatabaseclass::modelcount; ++model)
+            for (std::size_t i = first; i < end; ++i)
+                if (pendingbodies[i]->model == model)
+                    drawhull(*pendingbodies[i]);
+        for (int model = 0; model < shipdatabaseclass::modelcount; ++model)
+            for (std::size_t i = first; i < end; ++i)
+                if (pendingbodies[i]->model == model)
+                    drawlightmap(*pendingbodies[i]);
+        flushquads();
+        first = end;
+    }
+    pendingbodies.clear();
+}
+
+// Steps 1 and 2 of a ship's body: its hull quad in its colour, blended by alpha.
+void displayclass::drawhull(const shipclass& ship) {
     const int m = ship.model;
-    checkmodel(m, "a ship");
+    const float* size = bank.geometry.vertices(0) + 12 * m + 3;
+    const float colour[4] = {float(ship.colour[0]), float(ship.colour[1]), float(ship.colour[2]),
+                             float(ship.colour[3])};
+    queuequad(quadstyle{textureset::ship, m, quadstyle::alpha, true}, ship.movement->x, ship.movement->y,
+              ship.movement->heading, size[0], size[1], bank.geometry.texcoords(0), colour);
+}
+
+// Step 3: the light map's quarters light the hull from above for headings up, left, down and right;
+// between them two quarters share the light, added on top.
+void displayclass::drawlightmap(const shipclass& ship) {
+    const int m = ship.model;
+    const float* size = bank.geometry.vertices(0) + 12 * m + 3;
     double h = ship.movement->heading;
-    // 1.
-    bank.selectgeometry(0, 0, false);
-    glPushMatrix();
-    glTranslated(ship.movement->x, ship.movement->y, 0);
-    glRotated(h, 0, 0, 1);
-    // 2.
-    glColor4dv(ship.colour);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    bank.bindtexture(textureset::ship, m, false);
-    bank.drawquad(m);
-    // 3. The light map's quarters light the hull from above for headings up, left, down and right.
-    glBlendFunc(GL_ONE, GL_ONE);
     while (h > 360)
         h -= 360;
     while (h < 0)
         h += 360;
     const double c = std::cos(h * degrees) * 0.5, s = std::sin(h * degrees) * 0.5;
-    bank.bindtexture(textureset::shiplightmap, m, false);
     auto quarter = [&](double weight, int texcoordset) {
-        glColor4d(weight, weight, weight, 1);
-        bank.selectgeometry(0, texcoordset, false);
-        bank.drawquad(m);
+        const float colour[4] = {float(weight), float(weight), float(weight), 1};
+        queuequad(quadstyle{textureset::shiplightmap, m, quadstyle::additive, true}, ship.movement->x,
+                  ship.movement->y, ship.movement->heading, size[0], size[1],
+                  bank.geometry.texcoords(texcoordset), colour);
     };
     if (c > 0)
         quarter(c, 3);
@@ -189,14 +303,11 @@ void displayclass::drawshipbody(const shipclass& ship) {
         quarter(-c, 5);
     if (s < 0)
         quarter(-s, 6);
-    // 4.
-    glDisable(GL_BLEND);
-    glColor4f(1, 1, 1, 1);
-    glPopMatrix();
 }
 
 void displayclass::drawripple(const shipclass& ship, const shealdrippleclass& ripple,
                               const rippleshade& shade) {
+    flushall();
     const double h = ship.movement->heading;
     const double stretch = shipcatalogue.stretch;
     // 1.
@@ -237,24 +348,21 @@ void displayclass::drawripple(const shipclass& ship, const shealdrippleclass& ri
 }
 
 void displayclass::drawprojectile(const projectileclass& p) {
+    flushbodies();
     if (p.kind != 0) {
         std::fprintf(stderr, "display: a projectile of kind %d, which has no quad\n", int(p.kind));
         std::abort();
     }
-    // 2.
-    bank.selectgeometry(3, 0, false);
-    bank.bindtexture(textureset::projectile, 0, true);
-    // 5. No blending: the alpha test alone drops the shot once its colour has faded.
-    glPushMatrix();
-    glTranslated(p.movement->x, p.movement->y, 0);
-    glRotated(p.movement->heading, 0, 0, 1);
-    glColor4dv(p.colournow);
-    bank.drawquad(p.kind);
-    glColor4f(1, 1, 1, 1);
-    glPopMatrix();
+    // 2. and 5. No blending: the alpha test alone drops the shot once its colour has faded.
+    const float* size = bank.geometry.vertices(3) + 12 * p.kind + 3;
+    const float colour[4] = {float(p.colournow[0]), float(p.colournow[1]), float(p.colournow[2]),
+                             float(p.colournow[3])};
+    queuequad(quadstyle{textureset::projectile, 0, quadstyle::none, true}, p.movement->x, p.movement->y,
+              p.movement->heading, size[0], size[1], bank.geometry.texcoords(0), colour);
 }
 
 void displayclass::drawexplosion(const explosioneffectclass& e) {
+    flushall();
     // 1. The flash grows from nothing to 1.44 units across over its life while fading.
     glPushMatrix();
     glTranslated(e.movement.x, e.movement.y, 0);
@@ -276,6 +384,7 @@ void displayclass::drawexplosion(const explosioneffectclass& e) {
 }
 
 void displayclass::drawtargetbracket(const targetclass& t) {
+    flushall();
     const int m = t.targetmodel;
     checkmodel(m, "a target bracket");
     // 2.
@@ -336,6 +445,7 @@ void targetpointerposition(double a, double& x, double& y) {
 }
 
 void displayclass::drawtargetpointer(const targetclass& t) {
+    flushall();
     // 2.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -355,6 +465,7 @@ void displayclass::drawtargetpointer(const targetclass& t) {
 }
 
 void displayclass::drawdockedcover() {
+    flushall();
     // 1.
     glLoadIdentity();
     glTranslatef(0, 0, -18);

@@ -8,7 +8,10 @@
 //
 // The client's frame is: clear the buffers, drawscene, swap. Entry and exit state: the shared
 // drawing state of drawstate.h.
+#include "client/render/quadbatch.h"
 #include "client/render/view/frameview.h"
+
+#include <vector>
 
 class texturebankclass;
 
@@ -20,6 +23,9 @@ class displayclass final : public framepainterclass {
 
     // One frame into the current GL context, writes to the world included.
     void drawscene();
+    // Draws what is held back to be drawn together (see below); drawscene does so itself before
+    // it returns, and a test that calls the parts one by one calls it.
+    void flushall();
 
     void beginspaceview(const cameraclass& camera) override;
     void drawstarfield(const cameraclass& camera) override;
@@ -35,6 +41,28 @@ class displayclass final : public framepainterclass {
     void drawdockedcover() override;
 
   private:
+    // Small quads of one texture and blending are drawn together (quadbatch.h): they wait in
+    // pending until a quad of another style or any other drawing comes.
+    struct quadstyle {
+        // off; (SRC_ALPHA, 1 - SRC_ALPHA); (1, 1); (SRC_ALPHA, 1)
+        enum blending { none, alpha, additive, alphaadditive };
+        int set = 0, index = 0;
+        blending blend = none;
+        bool alphatest = true;
+        bool operator==(const quadstyle&) const = default;
+    };
+    void queuequad(const quadstyle& style, double x, double y, double angle, double w, double h,
+                   const float* texcoords, const float* rgba);
+    void flushquads();
+    // Bodies are held back and drawn in runs of ships whose hulls cannot meet (see display.cpp).
+    void flushbodies();
+    void drawhull(const shipclass& ship);
+    void drawlightmap(const shipclass& ship);
+    class overlayinorder;
+
+    std::vector<const shipclass*> pendingbodies;
+    quadbatchclass pending;
+    quadstyle pendingstyle;
     calcclass& world;
     texturebankclass& bank;
     frameoverlayclass& overlay;

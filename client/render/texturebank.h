@@ -56,6 +56,8 @@ class texturebankclass {
     // Makes the two sets GL's vertex and texture-coordinate arrays; vertex set 5 leaves the vertex
     // array as it was. Selecting the current pair again does nothing unless force is true.
     void selectgeometry(int vertexset, int texcoordset, bool force);
+    // Someone set the array pointers to arrays of their own: the next selectgeometry sets them again.
+    void forgetgeometry() { currentvertexset = currenttexcoordset = none; }
     // Rewrites the particle quad (vertex set 4, quad 0): half-height a, half-width b.
     void setquad(double a, double b, int quadnumber) { geometry.setquad(a, b, quadnumber); }
     // glDrawElements of quad j of the current arrays as a four-index triangle strip.

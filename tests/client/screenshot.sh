@@ -3,17 +3,19 @@
 # xwd reads it). On a screen 1366 pixels wide the file holds exactly 1366 x 768 x 3 pixel bytes.
 source "$(dirname "$0")/lib.sh"
 
-# Presses F12 and waits for the file $1.
+# Presses F12 and waits for the whole file $1 of a screen $2 x $3.
+filled() { [ "$(stat -c %s "$1" 2>/dev/null)" = "$2" ]; }
 shoot() {
     xdotool windowfocus --sync "$w" key F12
-    waitfor 10 test -s "$work/$1" || fail "F12 wrote no $1"
+    waitfor 10 filled "$work/$1" $((18 + ${2:-1024} * ${3:-768} * 3)) || fail "F12 wrote no whole $1"
 }
 
-startclient client
+startclient client --record "$work/game.rec"
 waitforclient
 w=$(clientwindow)
-# The log-on screen stays the same from pass to pass, so the window read after the shot shows
-# the frame it holds.
+# The log-on screen stays the same from pass to pass once drawn, so the window read after the
+# shot shows the frame it holds.
+waitfor 20 atleastpasses 3 "$work/game.rec" logon || fail "the log-on screen was never drawn"
 capture "$w" window || fail "the window never showed a steady picture"
 shoot screenshot000.tga
 samepicture "$work/screenshot000.tga" "$work/window.png" || fail "screenshot000.tga is not the frame on the screen"
@@ -32,13 +34,13 @@ escapeclient
 corvane_stop_xvfb
 CORVANE_XVFB_SCREEN=1366x768x24 corvane_start_xvfb
 rm -f "$work"/screenshot*.tga
-startclient wide
+startclient wide --record "$work/wide.rec"
 waitforclient
 w=$(clientwindow)
+waitfor 20 atleastpasses 3 "$work/wide.rec" logon || fail "the log-on screen was never drawn"
 capture "$w" wide || fail "the wide window never showed a steady picture"
-shoot screenshot000.tga
+shoot screenshot000.tga 1366 768
 size=$(stat -c %s "$work/screenshot000.tga")
-[ "$size" = $((18 + 1366 * 768 * 3)) ] || fail "a 1366 x 768 screenshot has $size bytes"
 samepicture "$work/screenshot000.tga" "$work/wide.png" || fail "the wide screenshot is not the frame on the screen"
 escapeclient
 echo "ok: screenshots numbered, the gap filled, each the frame shown; 1366 wide is $size bytes"

@@ -102,8 +102,7 @@ docked() {
 # The shared-memory folder of our user and this display, and whether it holds a block named $1
 # (e.g. clientpacket123).
 blockfolder() {
-    local n=${DISPLAY#*:}
-    echo "/dev/shm/corvane-$(id -u)/display${n%%.*}"
+    "$CORVANE_BIN/platformpeer" folder | cut -d" " -f1
 }
 blockexists() { [ -e "$(blockfolder)/$1" ]; }
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/random.h"
@@ -191,6 +193,29 @@ TEST(Transport, AReceiverNeverCopiesPastTheBlockOrThePacket) {
     }
     EXPECT_FALSE(transport.copyblock(99, 9).has_value()) << "no such block";
     EXPECT_FALSE(transport.copyblock(0, 0).has_value());
+}
+
+TEST(Transport, AReceiverNeverFaultsOnABlockItsCreatorShrinksMeanwhile) {
+    const std::string prefix = testprefix("shrinking");
+    forgedblock shrinking(prefix, 777, std::string(2048, 'x'));
+    const int descriptor = shrinking.block.handle;
+    std::atomic<bool> stop{false};
+    std::thread creator([&] {
+        while (!stop)
+            if (ftruncate(descriptor, 0) != 0 || ftruncate(descriptor, 2048) != 0)
+                break;
+    });
+    packetprocessclass receiver("unused", prefix.c_str());
+    for (int k = 0; k < 5000; ++k) {
+        const auto p = receiver.copyblock(777, 2048);
+        ASSERT_TRUE(p.has_value());
+        ASSERT_LE(p->length, 2048);
+        // A block emptied and grown again reads as zeros where it was refilled.
+        for (int32_t at = 0; at < p->length; ++at)
+            ASSERT_TRUE(p->data[at] == 'x' || p->data[at] == 0) << at;
+    }
+    stop = true;
+    creator.join();
 }
 
 TEST(Transport, TheOldestBlockGoesWhenTooManyWaitForTheirNotice) {

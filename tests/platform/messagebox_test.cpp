@@ -110,6 +110,15 @@ TEST(MessageBox, ShowsTheCaptionTheTextAndTheErrorIcon) {
     EXPECT_GT(plainfigures[2], 20) << "the text is drawn";
 }
 
+TEST(MessageBox, ADestructionForgedByAnotherProgramLeavesTheBoxOpen) {
+    auto script = beside("Forged", waitforfocus + peerpath() +
+                                       " forge-destroy $w; sleep 0.3; xdotool search --name '^Forged$' "
+                                       ">/dev/null || exit 3; xdotool key y");
+    int answer = messagebox(0, "forged", "Forged", mbyesno);
+    EXPECT_EQ(script.get().status, 0) << "the box was gone before it was answered";
+    EXPECT_EQ(answer, idyes);
+}
+
 TEST(MessageBox, KeepsDispatchingAndNestsBoxesFromProcedures) {
     uint32_t ping = registermessage("corvanetestping");
     std::vector<std::string> events;

@@ -33,9 +33,10 @@ TEST(SharedMemory, LiveInAPrivateFolderWithOwnerOnlyAccess) {
     std::string name = uniquename("private");
     sharedblock block;
     ASSERT_EQ(createsharedblock(name.c_str(), 64, block), sharedresult::ok);
-    std::string user = "/dev/shm/corvane-" + std::to_string(geteuid());
+    std::string folder = sharedblockfolder();
+    std::string user = folder.substr(0, folder.rfind('/'));
     std::string display = getenv("DISPLAY");
-    EXPECT_EQ(std::string(sharedblockfolder()), user + "/display" + display.substr(1));
+    EXPECT_EQ(folder, user + "/display" + display.substr(1));
     for (const std::string& path : {user, std::string(sharedblockfolder())}) {
         struct stat folder {};
         ASSERT_EQ(lstat(path.c_str(), &folder), 0) << path;
@@ -107,12 +108,52 @@ TEST(SharedMemory, RefusesBadNamesAndBlocksThatAreNotPrivate) {
     close(file);
     std::string linked = uniquename("linked");
     ASSERT_EQ(symlink("/etc/passwd", (folder + "/" + linked).c_str()), 0);
-    EXPECT_EQ(opensharedblock(loose.c_str(), block), sharedresult::refused);
-    EXPECT_EQ(opensharedblock(linked.c_str(), block), sharedresult::refused);
+    std::string fifo = uniquename("fifo");
+    ASSERT_EQ(mkfifo((folder + "/" + fifo).c_str(), 0600), 0);
+    std::string subfolder = uniquename("subfolder");
+    ASSERT_EQ(mkdir((folder + "/" + subfolder).c_str(), 0600), 0);
+    std::string huge = uniquename("huge");
+    file = open((folder + "/" + huge).c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(ftruncate(file, off_t(1) << 32), 0) << "a sparse block of 4 GiB";
+    close(file);
+    unsigned char bytes[16];
+    uint32_t size = 7;
+    for (const std::string& planted : {loose, linked, fifo, subfolder, huge}) {
+        EXPECT_EQ(opensharedblock(planted.c_str(), block), sharedresult::refused) << planted;
+        EXPECT_EQ(readsharedblock(planted.c_str(), bytes, sizeof bytes, size), sharedresult::refused)
+            << planted;
+        EXPECT_EQ(size, 0u) << planted;
+    }
     EXPECT_EQ(createsharedblock(linked.c_str(), 8, block), sharedresult::exists);
-    unlink((folder + "/" + loose).c_str());
-    unlink((folder + "/" + linked).c_str());
+    for (const std::string& planted : {loose, linked, fifo, huge}) {
+        unlink((folder + "/" + planted).c_str());
+    }
+    rmdir((folder + "/" + subfolder).c_str());
     releasesharedblock(uniquename("anchor").c_str(), made);
+}
+
+TEST(SharedMemory, AReadCopiesUpToTheCapacityAndTellsTheRealSize) {
+    std::string name = uniquename("readable");
+    sharedblock made;
+    ASSERT_EQ(createsharedblock(name.c_str(), 10, made), sharedresult::ok);
+    memcpy(made.view, "0123456789", 10);
+    struct reading {
+        uint32_t capacity;
+        std::string bytes;
+    };
+    for (const reading& r : {reading{16, "0123456789"}, reading{4, "0123"}, reading{0, ""}}) {
+        char into[16] = {};
+        uint32_t size = 0;
+        ASSERT_EQ(readsharedblock(name.c_str(), into, r.capacity, size), sharedresult::ok) << r.capacity;
+        EXPECT_EQ(size, 10u) << r.capacity;
+        EXPECT_EQ(std::string(into, std::min<uint32_t>(r.capacity, 10)), r.bytes);
+    }
+    releasesharedblock(name.c_str(), made);
+    uint32_t size = 3;
+    char into[4];
+    EXPECT_EQ(readsharedblock(name.c_str(), into, sizeof into, size), sharedresult::missing);
+    EXPECT_EQ(readsharedblock("../escape", into, sizeof into, size), sharedresult::refused);
 }
 
 TEST(SharedMemory, EachDisplayHasNamesOfItsOwn) {
@@ -163,6 +204,10 @@ TEST(SharedMemory, BlocksHeldAtExitAreReleasedUnlessKilled) {
         {"pump", {SIGINT}, 0, true},                        // Ctrl-C
         {"sleep", {SIGTERM, SIGTERM}, 128 + SIGTERM, true}, // not pumping: the second signal ends it
         {"sleep", {SIGKILL}, 128 + SIGKILL, false},         // nothing runs: the blocks stay
+        {"pump", {SIGHUP}, 0, true},                        // the terminal closed
+        {"pump", {SIGUSR1}, 0, true},
+        {"pump", {SIGALRM}, 0, true},
+        {"pump", {SIGPIPE, SIGTERM}, 0, true}, // a reader gone is no reason to end
     };
     for (const ending& end : endings) {
         std::string prefix = uniquename("ending") + end.mode + std::to_string(end.signals.size()) +
@@ -182,6 +227,56 @@ TEST(SharedMemory, BlocksHeldAtExitAreReleasedUnlessKilled) {
             unlink((std::string(sharedblockfolder()) + "/" + left).c_str());
         }
     }
+}
+
+// The folder a program on this display would use, run with XDG_RUNTIME_DIR set to runtime (unset
+// when empty): "<folder> ok", or "<folder> failed" when it could not make a block there.
+std::string folderwith(const std::string& runtime) {
+    std::string output;
+    shell((runtime.empty() ? std::string("env -u XDG_RUNTIME_DIR ") : "XDG_RUNTIME_DIR=" + runtime + " ") +
+              peerpath() + " folder 2>/dev/null",
+          &output);
+    return output;
+}
+
+TEST(SharedMemory, BlocksLiveInTheUsersRuntimeFolderOrAVerifiedFallback) {
+    char made[] = "/tmp/corvaneruntimeXXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    std::string base = made;
+    std::string display = getenv("DISPLAY");
+    std::string leaf = "/display" + display.substr(1);
+    std::string fallback = "/dev/shm/corvane-" + std::to_string(geteuid()) + leaf;
+    for (const char* sub : {"/private", "/open", "/taken", "/linked", "/linked-to"}) {
+        ASSERT_EQ(mkdir((base + sub).c_str(), 0700), 0);
+    }
+    chmod((base + "/open").c_str(), 0755);
+    symlink((base + "/linked-to").c_str(), (base + "/linked/corvane").c_str());
+    mkdir((base + "/taken/corvane").c_str(), 0700);
+    bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown((base + "/taken/corvane").c_str(), 65534, 65534), 0);
+    }
+    struct place {
+        std::string runtime;
+        std::string expected;
+    };
+    std::vector<place> places = {
+        {base + "/private", base + "/private/corvane" + leaf + " ok\n"},
+        {base + "/open", fallback + " ok\n"}, // a runtime folder others can write is none
+        {"", fallback + " ok\n"},
+        {"relative", fallback + " ok\n"},
+        {base + "/linked", base + "/linked/corvane" + leaf + " failed\n"},
+    };
+    if (root) {
+        places.push_back({base + "/taken", base + "/taken/corvane" + leaf + " failed\n"});
+    }
+    for (const place& p : places) {
+        EXPECT_EQ(folderwith(p.runtime), p.expected) << p.runtime;
+    }
+    struct stat info {};
+    EXPECT_EQ(lstat((base + "/linked-to/display" + display.substr(1)).c_str(), &info), -1)
+        << "nothing was made through the link";
+    shell("rm -rf " + base);
 }
 
 TEST(InstanceLock, OnlyOneHolderPerUserAndDisplayAndFreedWhenTheHolderDies) {
@@ -214,7 +309,8 @@ TEST(InstanceLock, OnlyOneHolderPerUserAndDisplayAndFreedWhenTheHolderDies) {
     EXPECT_TRUE(here.held());
     EXPECT_TRUE(elsewhere.held());
     elsewhere.release();
-    rmdir((std::string("/dev/shm/corvane-") + std::to_string(geteuid()) + "/display9999").c_str());
+    std::string folder = sharedblockfolder();
+    rmdir((folder.substr(0, folder.rfind('/')) + "/display9999").c_str());
 }
 
 TEST(Clock, CountsMillisecondsAndSleeps) {

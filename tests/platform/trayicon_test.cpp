@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <sstream>
@@ -128,6 +129,31 @@ TEST_F(TrayIcon, ClicksReachTheOwnerAsIconNotifications) {
         // Keeps the next case's first press from pairing with this one's last.
         sleepms(550);
     }
+    stophost();
+}
+
+TEST_F(TrayIcon, ForgedDestroyAndManagerNoticesLeaveTheOneIconDockedAndClickable) {
+    starthost();
+    ASSERT_TRUE(addtrayicon(icon));
+    ASSERT_TRUE(docked());
+    windowhandle w = trayiconwindow(owner, icon.id);
+    std::string forge = peerpath() + " forge-";
+    ASSERT_EQ(shell(forge + "destroy " + std::to_string(w)), 0);
+    ASSERT_EQ(shell(forge + "destroy " + std::to_string(w)), 0);
+    // The icon's own window named as the host: docking into it would take the icon's clicks away.
+    ASSERT_EQ(shell(forge + "manager " + std::to_string(w)), 0);
+    pumpmessagesfor(300);
+    EXPECT_EQ(trayiconwindow(owner, icon.id), w) << "the icon was made again while its window lives";
+    std::string icons;
+    shell("xwininfo -root -tree | grep -c '\"Corvane Server\"'", &icons);
+    EXPECT_EQ(icons, "1\n") << "one icon in the tray";
+    ASSERT_TRUE(docked());
+    mouse.clear();
+    ASSERT_EQ(shell("xdotool mousemove --window " + std::to_string(w) + " 3 3 click --repeat 2 --delay 80 1"),
+              0);
+    EXPECT_TRUE(pumpuntil([&] {
+        return std::find(mouse.begin(), mouse.end(), wmlbuttondblclk) != mouse.end();
+    })) << "the double click still reaches the owner";
     stophost();
 }
 

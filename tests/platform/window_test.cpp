@@ -166,6 +166,27 @@ TEST(Window, ABlockCrossesBetweenProgramsAndComesBackReleased) {
     EXPECT_TRUE(pumpuntil([&] { return opensharedblock(theirs.c_str(), opened) == sharedresult::missing; }));
 }
 
+TEST(Window, AnotherProgramCanPostOnlyRegisteredMessagesAndCannotForgeADestruction) {
+    recordingwindow self;
+    uint32_t ping = registermessage("corvanetestping");
+    std::string forge = peerpath() + " forge-post " + std::to_string(self.handle) + " ";
+    // The layer's own numbers, which only the display's events may bring: each would start the
+    // window again, end it, or type into it.
+    for (std::string forged : {"1 0", "2 0", "0x10 0", "0x100 27", "0x102 27", "0x203 0"}) {
+        ASSERT_EQ(shell(forge + forged + " 0xF00D"), 0) << forged;
+    }
+    ASSERT_EQ(shell(peerpath() + " forge-destroy " + std::to_string(self.handle)), 0);
+    ASSERT_EQ(shell(forge + "corvanetestping 1 0xF00D"), 0);
+    ASSERT_TRUE(pumpuntil([&] { return !self.of(ping).empty(); }));
+    for (const received& r : self.log) {
+        EXPECT_TRUE(r.message == ping || r.lparam != 0xF00D) << "forged message 0x" << std::hex << r.message;
+    }
+    EXPECT_TRUE(self.of(wmdestroy).empty()) << "a destruction sent by another program is no destruction";
+    EXPECT_TRUE(iswindow(self.handle));
+    destroywindow(self.handle);
+    EXPECT_EQ(self.of(wmdestroy).size(), 1u) << "the real one still arrives";
+}
+
 TEST(Window, KeysAndClicksReachTheProcedure) {
     recordingwindow shown(true, "corvane keys");
     ASSERT_TRUE(pumpuntil([&] { return focuswindow(shown.handle); }));

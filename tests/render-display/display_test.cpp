@@ -81,9 +81,32 @@ TEST_F(DisplayDrawing, LightMapQuarterFollowsTheShipsHeading) {
         glClear(GL_COLOR_BUFFER_BIT);
         ship.movement->heading = c.heading;
         display->drawshipbody(ship);
+        display->flushall();
         EXPECT_TRUE(near(world(readback(), 0, 0), c.seen)) << "heading " << c.heading;
     }
     EXPECT_TRUE(failures.paths.empty());
+}
+
+// Hulls of ships apart are drawn together, but where two meet the later hull still covers the light
+// map of the earlier one, as ship by ship drawing gives.
+TEST_F(DisplayDrawing, LaterHullCoversTheLightOfTheShipUnderIt) {
+    writeimage("texture/ship2.tga", 8, 8, {0, 0, 0, 255});
+    writequarters("texture/shiplightmap2.tga", {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
+                  {255, 255, 255, 255});
+    for (int i = 0; i < 3; ++i)
+        game.spawnship();
+    for (const auto& s : game.others)
+        s->model = 2;
+    game.others[0].movement->x = -0.05;
+    game.others[1].movement->x = 0.05;
+    game.others[2].movement->x = 2; // apart from both
+    display->beginspaceview(cameraclass{0, 0, -7});
+    for (const auto& s : game.others)
+        display->drawshipbody(*s);
+    display->flushall();
+    auto pixels = readback();
+    EXPECT_TRUE(near(world(pixels, 0, 0), {128, 0, 0})) << "one light over the black hulls";
+    EXPECT_TRUE(near(world(pixels, 2, 0), {128, 0, 0}));
 }
 
 TEST_F(DisplayDrawing, TargetPointerSitsAtTheEdgeTowardsTheTarget) {

@@ -299,4 +299,39 @@ TEST(CorvaneSim, CommandLineErrors) {
     }
 }
 
+TEST(CorvaneSim, InputThatCannotBeReadExitsOneAndSaysSo) {
+    struct row {
+        std::string command; // after the program's path
+        std::string says;
+    };
+    const std::string folder = ::testing::TempDir();
+    const std::vector<row> rows = {
+        {"'" + folder + "' < /dev/null", "cannot read " + folder},
+        {"/proc/self/mem < /dev/null", "cannot read /proc/self/mem"},
+        {"< '" + folder + "'", "cannot read standard input"},
+        {"- < '" + folder + "'", "cannot read standard input"},
+    };
+    for (const row& r : rows) {
+        const std::string errors = ::testing::TempDir() + "corvane-sim-unreadable.err";
+        const std::string command =
+            std::string("'") + CORVANE_BINARY_DIR + "/bin/corvane-sim' " + r.command + " 2> '" + errors + "'";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << r.command << ": status " << status;
+        const std::string said = readall(errors);
+        EXPECT_NE(said.find(r.says), std::string::npos) << r.command << " said: " << said;
+        std::remove(errors.c_str());
+    }
+}
+
+TEST(CorvaneSim, ALineFarLongerThanAStepCanHoldIsMalformed) {
+    std::string keys;
+    for (int k = 0; k < 100000; ++k)
+        keys += " 0x28";
+    runresult run = runsim("--summary", "16 0x28\n16" + keys + "\n16\n");
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.errors.find("line 2: longer than 65536 bytes"), std::string::npos) << run.errors;
+    ASSERT_EQ(run.lines.size(), 1u) << "the state before the long line";
+    EXPECT_NE(run.lines[0].find("\"step\":1"), std::string::npos) << run.lines[0];
+}
+
 } // namespace

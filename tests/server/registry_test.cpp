@@ -45,3 +45,49 @@ TEST_F(Registry, ADeadClientIsUnreachableButCountedUntilPruned) {
     port.alive.insert(0x500002);
     EXPECT_EQ(clients.findclientwindow(third), 0u) << "a pruned id stays free even if the window returns";
 }
+
+namespace {
+// Counts the window tests, the round trips a real display would make.
+class countingport : public recordingport {
+  public:
+    bool iswindow(windowhandle w) override {
+        ++checks;
+        return recordingport::iswindow(w);
+    }
+    std::size_t checks = 0;
+};
+} // namespace
+
+TEST(FullRegistry, MakesRoomFromGoneWindowsABoundedPartAtATime) {
+    countingport port;
+    const linkmessages messages = testmessages();
+    connectionclass clients{port, messages, 0x200001};
+    // Forged announcements of windows that never existed take every id.
+    for (windowhandle w = 0x600000; w < 0x600000 + 65536; ++w)
+        clients.registerclient(w);
+    ASSERT_EQ(clients.clientcount(), 65536u);
+    port.alive = {0x500001};
+    for (int client = 0; client < 3; ++client) {
+        port.checks = 0;
+        port.posts.clear();
+        clients.registerclient(0x500001);
+        EXPECT_LE(port.checks, connectionclass::maxprunechecks) << "one announcement's work is bounded";
+        ASSERT_EQ(port.posts.size(), 2u) << "a real client is let in";
+        EXPECT_EQ(clients.findclientwindow(static_cast<uint16_t>(port.posts[1].lparam)), 0x500001u);
+    }
+}
+
+TEST(FullRegistry, OfLiveWindowsRefusesTheAnnouncement) {
+    recordingport port;
+    const linkmessages messages = testmessages();
+    connectionclass clients{port, messages, 0x200001};
+    for (windowhandle w = 0x600000; w < 0x600000 + 65536; ++w)
+        port.alive.insert(w);
+    for (windowhandle w = 0x600000; w < 0x600000 + 65536; ++w)
+        clients.registerclient(w);
+    port.posts.clear();
+    port.alive.insert(0x500001);
+    clients.registerclient(0x500001);
+    EXPECT_TRUE(port.posts.empty());
+    EXPECT_EQ(clients.clientcount(), 65536u);
+}

@@ -1,7 +1,12 @@
 #include "server/userdatabase.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include <cstdio>
 #include <filesystem>
@@ -47,6 +52,25 @@ TEST(UserDatabase, NoFileOrAFolderIsAnEmptyList) {
     const auto folder = scratch("folder.dat");
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(userdatabaseclass(folder.string()).users().empty());
+}
+
+TEST(UserDatabase, AFifoOrADeviceInPlaceOfTheListIsRefusedWithoutWaiting) {
+    const auto fifo = scratch("fifo.dat");
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    auto loaded =
+        std::async(std::launch::async, [&] { return userdatabaseclass(fifo.string()).users().size(); });
+    const bool done = loaded.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!done) {
+        // Let the reader go, so the test ends with its failure instead of hanging.
+        const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            close(writer);
+    }
+    EXPECT_TRUE(done) << "opening the user list waited for a writer";
+    EXPECT_EQ(loaded.get(), 0u);
+    EXPECT_TRUE(userdatabaseclass("/dev/zero").users().empty());
+    std::filesystem::remove(fifo);
 }
 
 TEST(UserDatabase, AHugeFileIsReadUpToTheBound) {

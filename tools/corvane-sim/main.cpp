@@ -3,5 +3,6 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    return corvanesim(argc, argv, std::cin, std::cout, std::cerr);
+    scenarioinputclass standardinput(0, "standard input");
+    return corvanesim(argc, argv, standardinput, std::cout, std::cerr);
 }

@@ -101,6 +101,25 @@ recordingline parserecordingline(std::string_view line, recordingitem& item, std
     return recordingline::other;
 }
 
+bool readrecordingheader(std::string_view line, std::string& settings, std::string& error) {
+    if (!line.starts_with(header)) {
+        error = "not a recording of the game (the first line is not \"# corvane recording\")";
+        return false;
+    }
+    std::string_view rest = line.substr(header.size());
+    while (!rest.empty() && (rest.back() == '\r' || rest.back() == ' '))
+        rest.remove_suffix(1);
+    std::size_t space = rest.find(' ');
+    int version = 0;
+    if (!number(rest.substr(0, space), 0, 1000000, version) || version != recordingversion) {
+        error = "a recording of another version (this game plays version " +
+                std::to_string(recordingversion) + ")";
+        return false;
+    }
+    settings = space == std::string_view::npos ? "" : std::string(rest.substr(space + 1));
+    return true;
+}
+
 bool readrecording(std::istream& in, recordingclass& recording, std::string& error) {
     recording = recordingclass{};
     std::string line;
@@ -109,21 +128,11 @@ bool readrecording(std::istream& in, recordingclass& recording, std::string& err
         error = "line " + std::to_string(number) + ": " + what;
         return false;
     };
-    if (!std::getline(in, line) || !line.starts_with(header))
-        return (number = 1),
-               fail("not a recording of the game (the first line is not \"# corvane recording\")");
     ++number;
-    {
-        std::string_view rest = std::string_view(line).substr(header.size());
-        std::size_t space = rest.find(' ');
-        int version = 0;
-        if (!::number(rest.substr(0, space), 0, 1000000, version) || version != recordingversion)
-            return fail("a recording of another version (this game plays version " +
-                        std::to_string(recordingversion) + ")");
-        recording.settings = space == std::string_view::npos ? "" : std::string(rest.substr(space + 1));
-        while (!recording.settings.empty() && recording.settings.back() == '\r')
-            recording.settings.pop_back();
-    }
+    if (!std::getline(in, line))
+        return fail("an empty file, not a recording of the game");
+    if (!readrecordingheader(line, recording.settings, error))
+        return fail(std::string(error));
     recordedpass pending; // the key lines before the next pass line
     std::vector<int> sends;
     bool inpass = false, running = false, firstrun = true;

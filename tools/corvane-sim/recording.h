@@ -53,6 +53,10 @@ struct recordingclass {
 // What a game of this build depends on, as the first line carries it.
 std::string recordingsettings(int screenwidth, int screenheight, std::string_view sound);
 
+// The first line: the version must be this build's; settings gets the rest. On a bad line, error
+// says what is wrong (without the line number).
+bool readrecordingheader(std::string_view line, std::string& settings, std::string& error);
+
 // Reads a whole recording. On a bad line, error is "line N: what is wrong" and the result false.
 bool readrecording(std::istream& in, recordingclass& recording, std::string& error);
 

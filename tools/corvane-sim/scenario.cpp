@@ -1,8 +1,14 @@
 #include "tools/corvane-sim/scenario.h"
 
-#include <fstream>
+#include "common/random.h"
+#include "tools/corvane-sim/recording.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -55,7 +61,7 @@ std::string quoted(std::string_view word) {
 }
 
 constexpr const char* helptext =
-    R"(Usage: corvane-sim [--summary] [FILE]
+    R"(Usage: corvane-sim [--summary] [--frames] [FILE]
 
 Plays Corvane without a screen, running the game's own simulation: the keyboard
 poll, the held-key controls and the world step, with the sound silent and no
@@ -79,15 +85,60 @@ or undefined value is written as null.
 
 Options:
     --summary   write only the state after the last step (nothing without a step)
+    --frames    FILE is a game recorded by CorvaneClient --record: its frames
+                (lines "# frame") make the frame's writes to the world, its F11
+                presses and console lines draw the link's random block numbers, and
+                a step is followed by no frame of its own, so the run reaches the
+                world the client reached. Other recordings' lines are comments.
     --help      show this text
 
-Exit codes: 0 done; 1 FILE cannot be read; 2 a malformed line (the message
-names its line number) or a bad command line.
+Exit codes: 0 done; 1 the scenario (FILE or standard input) cannot be read;
+2 a malformed line (the message names its line number; a line longer than
+65536 bytes is one) or a bad command line.
 
 Example, 1 s of full thrust from rest, then 10 s of coasting, last state only:
     (for i in 1 2 3 4 5; do echo "200 0x28"; done; for i in $(seq 50); do echo 200; done) |
         corvane-sim --summary
 )";
+
+// A line of a recorded game read with --frames: -1 when it is a step or comment for the scenario
+// reader, -2 when it was the recording's own and has acted, 2 when it is bad (reported).
+int recordedline(scenarioworldclass& run, const std::string& line, unsigned linenumber, std::ostream& err) {
+    std::string error;
+    if (linenumber == 1) {
+        std::string settings;
+        if (!readrecordingheader(line, settings, error)) {
+            err << "corvane-sim: line 1: " << error << '\n';
+            return 2;
+        }
+        if (!settings.ends_with(" sound silent")) {
+            err << "corvane-sim: line 1: the game was recorded with " << settings
+                << "; the runner's sound is silent, so it would not replay the same game\n";
+            return 2;
+        }
+        return -2;
+    }
+    recordingitem item;
+    switch (parserecordingline(line, item, error)) {
+    case recordingline::malformed:
+        err << "corvane-sim: line " << linenumber << ": " << error << '\n';
+        return 2;
+    case recordingline::press:
+        drawblocknumbers(item.press.senddraws);
+        return -2;
+    case recordingline::send:
+        run.link.queued.push_back(item.draws);
+        return -2;
+    case recordingline::frame:
+        run.game.screenlessframe();
+        return -2;
+    case recordingline::pass:
+        return -2;
+    case recordingline::other:
+        break;
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -126,15 +177,28 @@ scenarioline parsescenarioline(std::string_view line, scenariostep& step, std::s
     return scenarioline::step;
 }
 
-void scenarioworldclass::step(const scenariostep& s) {
+void drawblocknumbers(int n) {
+    for (; n > 0; --n)
+        random(65536);
+}
+
+void recordedsendsclass::sendtext(const char*, std::size_t) {
+    if (taken < queued.size())
+        drawblocknumbers(queued[taken++]);
+}
+
+void scenarioworldclass::step(const scenariostep& s, bool withframe) {
     keyboard.releaseall();
     for (int key : s.keys)
         keyboard.press(key);
-    game.stepandframe(s.ms);
+    if (withframe)
+        game.stepandframe(s.ms);
+    else
+        game.simulationstep(s.ms);
     stepcount += 1;
 }
 
-int runscenario(std::istream& in, std::ostream& out, std::ostream& err, bool summary) {
+int runscenario(scenarioinputclass& in, std::ostream& out, std::ostream& err, bool summary, bool frames) {
     scenarioworldclass run;
     std::string line;
     std::string error;
@@ -148,8 +212,32 @@ int runscenario(std::istream& in, std::ostream& out, std::ostream& err, bool sum
         out.flush();
     };
     unsigned linenumber = 0;
-    while (std::getline(in, line)) {
+    for (;;) {
+        const scenarioinputclass::result got = in.next(line);
+        if (got == scenarioinputclass::result::end)
+            break;
+        if (got == scenarioinputclass::result::failed) {
+            writesummary();
+            err << "corvane-sim: cannot read " << in.name() << " after line " << linenumber << ": "
+                << in.reason() << '\n';
+            return 1;
+        }
         ++linenumber;
+        if (got == scenarioinputclass::result::toolong) {
+            writesummary();
+            err << "corvane-sim: line " << linenumber << ": longer than " << scenarioinputclass::maxlinebytes
+                << " bytes, far more than the 255 keys a step can hold\n";
+            return 2;
+        }
+        if (frames) {
+            const int code = recordedline(run, line, linenumber, err);
+            if (code == 2)
+                writesummary();
+            if (code >= 0)
+                return code;
+            if (code == -2)
+                continue;
+        }
         switch (parsescenarioline(line, step, error)) {
         case scenarioline::skipped:
             continue;
@@ -160,7 +248,8 @@ int runscenario(std::istream& in, std::ostream& out, std::ostream& err, bool sum
         case scenarioline::step:
             break;
         }
-        run.step(step);
+        run.step(step, !frames);
+        run.link.clear();
         lastms = step.ms;
         if (!summary)
             out << worldstatejson(run.game, run.stepcount, step.ms) << '\n';
@@ -169,8 +258,8 @@ int runscenario(std::istream& in, std::ostream& out, std::ostream& err, bool sum
     return 0;
 }
 
-int corvanesim(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err) {
-    bool summary = false;
+int corvanesim(int argc, char** argv, scenarioinputclass& in, std::ostream& out, std::ostream& err) {
+    bool summary = false, frames = false;
     const char* file = nullptr;
     for (int k = 1; k < argc; ++k) {
         std::string_view arg = argv[k];
@@ -180,6 +269,8 @@ int corvanesim(int argc, char** argv, std::istream& in, std::ostream& out, std::
         }
         if (arg == "--summary") {
             summary = true;
+        } else if (arg == "--frames") {
+            frames = true;
         } else if (arg != "-" && arg.starts_with("-")) {
             err << "corvane-sim: unknown option " << quoted(arg) << "; see corvane-sim --help\n";
             return 2;
@@ -191,11 +282,14 @@ int corvanesim(int argc, char** argv, std::istream& in, std::ostream& out, std::
         }
     }
     if (!file || std::string_view(file) == "-")
-        return runscenario(in, out, err, summary);
-    std::ifstream stream(file);
-    if (!stream) {
-        err << "corvane-sim: cannot read " << file << '\n';
+        return runscenario(in, out, err, summary, frames);
+    const int descriptor = open(file, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        err << "corvane-sim: cannot read " << file << ": " << std::strerror(errno) << '\n';
         return 1;
     }
-    return runscenario(stream, out, err, summary);
+    scenarioinputclass stream(descriptor, file);
+    const int code = runscenario(stream, out, err, summary, frames);
+    close(descriptor);
+    return code;
 }

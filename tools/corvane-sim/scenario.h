@@ -12,6 +12,7 @@
 #include "client/shell/keyboardsource.h"
 #include "client/sim/worldhooks.h"
 #include "client/ui/console.h"
+#include "tools/corvane-sim/scenarioinput.h"
 
 struct scenariostep {
     unsigned ms = 0;       // 1 to 200
@@ -23,7 +24,24 @@ enum class scenarioline { skipped, step, malformed };
 // One input line; on malformed, error says what is wrong (without the line number).
 scenarioline parsescenarioline(std::string_view line, scenariostep& step, std::string& error);
 
-// The game as the client runs it, with the silent sound, no link and a scripted keyboard.
+// Draws n block numbers from the random source, as the link's sends of a recorded game did: the
+// link and the world share the source, so a replay must draw them too.
+void drawblocknumbers(int n);
+
+// The console's link as a recorded game replays it: no server, but each line sent takes the draws
+// queued for it (none when nothing is queued, as with no link at all).
+class recordedsendsclass final : public linksendclass {
+  public:
+    void sendtext(const char*, std::size_t) override;
+    void clear() {
+        queued.clear();
+        taken = 0;
+    }
+    std::vector<int> queued; // in the order the lines are sent
+    std::size_t taken = 0;
+};
+
+// The game as the client runs it, with the silent sound, no server and a scripted keyboard.
 class scenarioworldclass {
   public:
     scenarioworldclass() : game(sound, keyboard, link) {}
@@ -31,11 +49,11 @@ class scenarioworldclass {
     scenarioworldclass& operator=(const scenarioworldclass&) = delete;
 
     // One simulation step with exactly these keys held, and the frame after it.
-    void step(const scenariostep& s);
+    void step(const scenariostep& s, bool withframe = true);
 
     silentsoundeventsclass sound;
     scriptedkeyboardclass keyboard;
-    nolinksendclass link;
+    recordedsendsclass link;
     gameclass game;
     unsigned stepcount = 0;
 };
@@ -45,9 +63,14 @@ class scenarioworldclass {
 std::string worldstatejson(gameclass& game, unsigned step, unsigned ms);
 
 // Runs the scenario from in, writing the states to out and complaints to err. summary: only the
-// last state. Returns 0, or 2 for a malformed line.
-int runscenario(std::istream& in, std::ostream& out, std::ostream& err, bool summary);
+// last state. Returns 0, 1 when the input cannot be read (a read error is never taken for its
+// end), or 2 for a malformed line, a line too long among them.
+// frames: the input is a game recorded by the client, whose frames, F11 presses and console sends
+// act as they did there, and whose steps have no frame of their own.
+int runscenario(scenarioinputclass& in, std::ostream& out, std::ostream& err, bool summary,
+                bool frames = false);
 
-// The program: options, then the scenario from the named file or standard input. Returns the exit
-// code: 0 done, 1 the file cannot be read, 2 a malformed line or a bad command line.
-int corvanesim(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err);
+// The program: options, then the scenario from the named file or from standardinput. Returns the
+// exit code: 0 done, 1 the input cannot be read, 2 a malformed line or a bad command line.
+int corvanesim(int argc, char** argv, scenarioinputclass& standardinput, std::ostream& out,
+               std::ostream& err);

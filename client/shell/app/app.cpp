@@ -6,12 +6,14 @@
 #include "client/shell/app/screenshot.h"
 #include "client/shell/game.h"
 #include "client/shell/platformsources.h"
-#include "common/random.h"
 #include "client/sim/worldhooks.h"
+#include "common/random.h"
 #include "platform/glx.h"
 #include "platform/messagebox.h"
 
 #include <GL/gl.h>
+
+#include <algorithm>
 
 #include <cstring>
 #include <fstream>
@@ -44,7 +46,6 @@ bool replayclass::nextpass() {
         ++passindex;
     started = true;
     stepindex = 0;
-    sendindex = 0;
     return passindex < recording.passes.size();
 }
 
@@ -55,16 +56,9 @@ void replayclass::poll(unsigned char down[256]) {
         return;
     for (int key : pass.steps[stepindex].step.keys)
         down[key] = 1;
+    sends.clear();
+    sends.queued = pass.steps[stepindex].senddraws;
     ++stepindex;
-    sendindex = 0;
-}
-
-int replayclass::nextsend() {
-    const recordedpass& pass = current();
-    if (stepindex == 0 || stepindex > pass.steps.size())
-        return 0;
-    const std::vector<int>& sends = pass.steps[stepindex - 1].senddraws;
-    return sendindex < sends.size() ? sends[sendindex++] : 0;
 }
 
 int clientsendclass::send(std::string_view text) {
@@ -75,8 +69,7 @@ int clientsendclass::send(std::string_view text) {
 
 void clientsendclass::sendtext(const char* text, std::size_t length) {
     if (replay) {
-        for (int draws = replay->nextsend(); draws > 0; --draws)
-            random(65536);
+        replay->sends.sendtext(text, length);
         return;
     }
     const int draws = send(std::string_view(text, length));
@@ -144,7 +137,9 @@ void glwin32wrapperclass::windowproc(windowhandle hwnd, uint32_t message, uint32
         // A replay's F11 and F12 come from the recording; Escape still ends it.
         if (!replay || lparam == replayedkey) {
             int senddraws = -1;
-            if (wparam == keyf11)
+            if (wparam == keyf11 && replay)
+                drawblocknumbers(std::max(pressdraws, 0));
+            else if (wparam == keyf11)
                 senddraws = sender.sendhello();
             else if (wparam == keyf12)
                 takescreenshot(window);
@@ -184,48 +179,57 @@ void glwin32wrapperclass::freeglobals() {
 }
 
 void glwin32wrapperclass::runloop() {
-    bool quit = false;
-    while (!quit) {
-        // 1.1
-        quit = pumpmessages();
-        if (replay) {
-            if (!replay->nextpass())
-                break;
-            const recordedpass& pass = replay->current();
-            for (const recordedpress& press : pass.presses)
-                windowproc(window, wmkeydown, uint32_t(press.key), replayedkey);
-            if (pass.running) {
-                link.waitingforserver = false;
-                link.waitingforid = false;
-                windowactive = pass.frame;
-                unsigned elapsed = 0;
-                for (const recordedstep& s : pass.steps)
-                    elapsed += s.step.ms;
-                replay->clock.milliseconds += elapsed;
-            }
-            quit = quit || pumpmessages();
-        }
-        if (!glwindowready())
-            continue;
-        // 1.2
-        if (!link.loggedon()) {
-            if (recorder)
-                recorder->pass(false);
-            drawlogonscreen();
-            continue;
-        }
-        // 1.3
-        if (recorder)
-            recorder->pass(true);
-        if (timing.firstframe)
-            drawloadingscreen();
-        swapglbuffers();
-        periodicstep();
-        if (windowactive)
-            drawframe();
+    // 1.
+    while (runpass()) {
     }
     // 2.
     destroyglwindow();
+}
+
+bool glwin32wrapperclass::runpass() {
+    // 1.1
+    const bool quit = pumpmessages();
+    if (replay && !replaypass())
+        return false;
+    if (!glwindowready())
+        return !quit;
+    // 1.2
+    if (!link.loggedon()) {
+        if (recorder)
+            recorder->pass(false);
+        drawlogonscreen();
+        return !quit;
+    }
+    // 1.3
+    if (recorder)
+        recorder->pass(true);
+    if (timing.firstframe)
+        drawloadingscreen();
+    swapglbuffers();
+    periodicstep();
+    if (windowactive)
+        drawframe();
+    return !quit;
+}
+
+bool glwin32wrapperclass::replaypass() {
+    if (!replay->nextpass())
+        return false;
+    const recordedpass& pass = replay->current();
+    for (const recordedpress& press : pass.presses) {
+        pressdraws = press.senddraws;
+        windowproc(window, wmkeydown, uint32_t(press.key), replayedkey);
+    }
+    if (pass.running) {
+        link.waitingforserver = false;
+        link.waitingforid = false;
+        windowactive = pass.frame;
+        unsigned elapsed = 0;
+        for (const recordedstep& s : pass.steps)
+            elapsed += s.step.ms;
+        replay->clock.milliseconds += elapsed;
+    }
+    return true;
 }
 
 void glwin32wrapperclass::drawframe() {
@@ -281,7 +285,7 @@ void glwin32wrapperclass::drawloadingscreen() {
 
 namespace {
 
-constexpr const char* helptext = R"(Usage: CorvaneClient [--record FILE | --play FILE [--dump FILE]]
+constexpr const char* helptext = R"(Usage: CorvaneClient [--record FILE | --play FILE] [--dump FILE]
 
 Starts the game full screen on the X display, in the game's data folder (it reads
 texture/, texture_high/, sound/, music/ and voice/ from the working folder and
@@ -295,8 +299,8 @@ Options:
     --play FILE    play a recording instead of the keyboard and the clock, with no
                    server; it ends at the end of the file. A recording made with
                    another screen size or sound is refused.
-    --dump FILE    while playing, write the world's state after every step to FILE
-                   as corvane-sim does (JSON Lines)
+    --dump FILE    write the world's state after every step to FILE as corvane-sim
+                   does (JSON Lines)
     --help         show this text
 
 Exit codes: 0 the game ended; 1 no display, or a file cannot be read or written;
@@ -350,10 +354,6 @@ int corvaneclient(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     if (options.record && options.play) {
         err << "CorvaneClient: --record and --play cannot be used together\n";
-        return 2;
-    }
-    if (options.dump && !options.play) {
-        err << "CorvaneClient: --dump goes with --play\n";
         return 2;
     }
     if (!connectdisplay()) {

@@ -33,19 +33,17 @@ class replayclass final : public keyboardsourceclass {
     // The next pass; false at the end of the recording.
     bool nextpass();
     const recordedpass& current() const { return recording.passes[passindex]; }
-    // The step's keys, one step per poll, in the order of the pass's steps.
+    // The step's keys, one step per poll, in the order of the pass's steps; the step's console
+    // lines are queued in sends.
     void poll(unsigned char down[256]) override;
-    // The draws of the next console line sent during the step being run; 0 when the recording
-    // has none (it was sent with no server).
-    int nextsend();
     scriptedclockclass clock;
+    recordedsendsclass sends;
 
   private:
     recordingclass recording;
     std::size_t passindex = 0;
     bool started = false;
     std::size_t stepindex = 0; // steps polled in the current pass
-    std::size_t sendindex = 0; // sends taken in the step last polled
 };
 
 // The console's lines, and F11's text, to the server: through the link as a game plays; as the
@@ -77,7 +75,10 @@ class glwin32wrapperclass {
 
     // Broadcasts the announcement, once (a replay announces nothing).
     void announce();
+    // Passes until the quit message, then the GL context goes.
     void runloop();
+    // One pass of the main loop; false when it was the last.
+    bool runpass();
     void windowproc(windowhandle hwnd, uint32_t message, uint32_t wparam, uint32_t lparam);
     void createglobals();
     void drawlogonscreen();
@@ -120,6 +121,10 @@ class glwin32wrapperclass {
     recorderclass* recorder;
     replayclass* replay;
     gamestepsclass steps{*this};
+    // The pass's key presses, log-on state, active flag and clock, from the recording; false at
+    // its end.
+    bool replaypass();
+    int pressdraws = -1; // the recorded draws of the F11 press a replay hands to windowproc
 
   public:
     // The timing record of the frame timing, driven once per pass by runloop.

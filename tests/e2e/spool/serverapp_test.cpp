@@ -10,7 +10,7 @@
 TEST(ServerApp, TheFirstStepIsOneMillisecondAndLaterOnesTheTimeBetween) {
     privatedisplay x;
     ASSERT_TRUE(connectdisplay());
-    glwin32wrapperclass server;
+    corvaneserver::glwin32wrapperclass server;
     EXPECT_NE(server.serverwindow, 0u);
     EXPECT_TRUE(iswindow(server.serverwindow));
     server.periodicstep();

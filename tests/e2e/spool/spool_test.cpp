@@ -92,3 +92,28 @@ TEST(ServerSpool, ReachesALiveWindowAndIsReleasedAtOnceForAGoneOne) {
     EXPECT_EQ(heldsharedblocks(), 0) << "released at once";
     EXPECT_EQ(display.shown, 0);
 }
+
+TEST(ServerRegistry, AnAnnouncementNamingTheBroadcastHandleReachesNoWindow) {
+    privatedisplay x;
+    ASSERT_TRUE(connectdisplay());
+    const linkmessages messages = registerlinkmessages();
+    std::vector<received> got;
+    const windowhandle client = createwindow("corvane bystander", 0, 0, 10, 10, false,
+                                             [&](windowhandle, uint32_t m, uint32_t wp, uint32_t lp) {
+                                                 if (m == messages.servermessage)
+                                                     got.push_back({m, wp, lp});
+                                             });
+    ASSERT_NE(client, 0u);
+    platformlinkport port;
+    connectionclass clients(port, messages, 0x200001);
+    clients.registerclient(broadcastwindow);
+    clients.registerclient(client);
+    for (int k = 0; k < 5; ++k)
+        pumpmessageswait(50);
+    // The bystander's own announcement gets its pair; the forged one gives nobody a new id.
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].wparam, 0u);
+    EXPECT_EQ(got[1].wparam, 1u);
+    EXPECT_EQ(clients.clientcount(), 2u) << "registered like any other, unreachable";
+    destroywindow(client);
+}

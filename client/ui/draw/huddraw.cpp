@@ -1,0 +1,139 @@
+#include "client/ui/draw/interfacedraw.h"
+
+#include <GL/gl.h>
+
+#include "client/render/text.h"
+#include "client/render/texturebank.h"
+#include "client/sim/calc.h"
+#include "client/sim/ship.h"
+#include "client/sim/target.h"
+#include "client/ui/hudreadout.h"
+#include "client/ui/messages.h"
+
+namespace {
+constexpr float hudz = -1.8498f;
+
+struct origin {
+    float x, y, z;
+};
+constexpr origin flightpanel{-0.852f, 0.595f, hudz};
+constexpr origin systemspanel{-0.6805f, -0.751f, hudz};
+constexpr origin navigation{0.6654f, 0.4429f, hudz};
+constexpr origin targetpanel{0.66f, -0.64f, hudz};
+
+void blendon() {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void drawflightpanel(texturebankclass& bank, const shipclass& ship) {
+    const origin& p = flightpanel;
+    // 2.1. The panel's backing, 0.34 square, centred on the origin.
+    bank.selectgeometry(1, 0, true);
+    bank.bindtexture(textureset::hud, 0, false);
+    glLoadIdentity();
+    glTranslatef(p.x, p.y, p.z);
+    glColor4f(1, 1, 1, 1);
+    blendon();
+    bank.drawquad(0);
+    glDisable(GL_BLEND);
+    // 2.2.
+    const flightreadoutclass f = flightreadout(ship);
+    const float labelx = p.x - 0.13f, numberx = p.x - 0.07f, z = p.z + 0.001f;
+    auto row = [&](const char* label, float dy) { drawtext(bank, nulltext, labelx, p.y + dy, z, label); };
+    row("S:", 0.12f);
+    drawnumber(bank, nulltext, numberx, p.y + 0.12f, z, static_cast<float>(f.speed), 3, false);
+    row("A:", 0.08f);
+    drawnumber(bank, nulltext, numberx, p.y + 0.08f, z, static_cast<float>(f.accel), 3, false);
+    row("X:", 0.04f);
+    drawnumber(bank, nulltext, numberx, p.y + 0.04f, z, static_cast<float>(f.x), 0, true);
+    row("Y:", 0);
+    drawnumber(bank, nulltext, numberx, p.y, z, static_cast<float>(f.y), 0, true);
+    row("F:", -0.04f);
+    drawnumber(bank, nulltext, numberx, p.y - 0.04f, z, static_cast<float>(f.fulepercent), 3, false);
+    row("T:", -0.08f);
+    drawtime(bank, nulltext, numberx, p.y - 0.08f, z, static_cast<float>(f.fuletime));
+}
+
+void drawsystemspanel(texturebankclass& bank, const shipclass& ship) {
+    const origin& q = systemspanel;
+    // 3.1. Two mirrored ends 1.32 apart and the middle piece between them, on the inset coordinates.
+    glLoadIdentity();
+    bank.selectgeometry(1, 1, true);
+    blendon();
+    bank.bindtexture(textureset::hud, 1, false);
+    glTranslatef(q.x - 0.3f, q.y + 0.11f, q.z);
+    bank.drawquad(1);
+    glRotatef(180, 0, 1, 0);
+    glTranslatef(-1.32f, 0, 0);
+    bank.drawquad(1);
+    bank.bindtexture(textureset::hud, 2, false);
+    glTranslatef(0.66f, 0, 0);
+    bank.drawquad(2);
+    glDisable(GL_BLEND);
+    // 3.2. One row a system, the fuel row lowest.
+    const float z = q.z + 0.001f;
+    for (int k = 0; k < 5; ++k) {
+        const float y = q.y + 0.043f * k + 0.02f;
+        drawtext(bank, nulltext, q.x - 0.3f, y, z, systemletters[k]);
+        const auto row = systemrow(*ship.systems[k]);
+        for (int i = 0; i < systemcolumns; ++i) {
+            const float xi = q.x - 0.25f + 0.19f * i;
+            drawnumber(bank, nulltext, xi + 0.06f, y, z, static_cast<float>(row[i]), 0, false);
+            drawtext(bank, nulltext, xi, y, z, systemcolumnlabels[i]);
+        }
+    }
+}
+
+void drawnavigation(texturebankclass& bank, const shipclass& ship) {
+    const origin& n = navigation;
+    glLoadIdentity();
+    const navreadoutclass r = navreadout(*ship.movement);
+    const float z = n.z + 0.001f;
+    drawnumber(bank, nulltext, n.x, n.y, z, static_cast<float>(r.course), 0, true);
+    drawnumber(bank, nulltext, n.x, n.y - 0.05f, z, static_cast<float>(r.error), 0, true);
+    drawnumber(bank, nulltext, n.x, n.y - 0.1f, z, static_cast<float>(r.heading), 0, true);
+}
+
+void drawtarget(texturebankclass& bank, const targetclass& target) {
+    targetreadoutclass r;
+    if (!targetreadout(target, r))
+        return;
+    const origin& t = targetpanel;
+    glLoadIdentity();
+    drawtext(bank, nulltext, t.x, t.y, t.z, r.bearing.c_str());
+    drawtime(bank, nulltext, t.x, t.y - 0.05f, t.z, static_cast<float>(r.closetime));
+    drawtext(bank, nulltext, t.x, t.y - 0.1f, t.z, r.distance.c_str());
+    drawtext(bank, nulltext, t.x + 0.1f, t.y + 0.05f, t.z, r.hullname.c_str());
+}
+} // namespace
+
+void drawhud(texturebankclass& bank, const calcclass& world, const char* fpstext) {
+    const shipclass& ship = *world.player;
+    glPushMatrix();
+    drawflightpanel(bank, ship);
+    drawsystemspanel(bank, ship);
+    drawnavigation(bank, ship);
+    glLoadIdentity();
+    drawtext(bank, nulltext, 0.87f, 0.68f, hudz, fpstext);
+    drawtarget(bank, *world.target);
+    glPopMatrix();
+}
+
+void drawdockedlabel(texturebankclass& bank, const calcclass& world) {
+    if (const char* label = dockedlabel(world)) {
+        glLoadIdentity();
+        drawtext(bank, nulltext, -0.96f, 0.46f, -1.8f, label);
+    }
+}
+
+void drawmessages(texturebankclass& bank, const messageclass& messages, int viewmode) {
+    float y = viewmode == 1 ? -0.7f : -0.495f;
+    for (const auto& m : messages.list()) {
+        const double alpha = 1 - static_cast<double>(m->age) / m->duration;
+        glColor4f(1, 1, 1, static_cast<float>(alpha));
+        drawtext(bank, nulltext, static_cast<float>(m->xoffset - 0.99), y, hudz, m->text);
+        glColor4f(1, 1, 1, 1);
+        y += 0.04f;
+    }
+}
