@@ -2,6 +2,7 @@
 // ships in view: each timed frame is clear, drawscene and glFinish, so the time is the drawing the
 // GL driver really did. Needs a display (run it under Xvfb for Mesa's software renderer).
 #include "client/render/display.h"
+#include "client/render/drawstate.h"
 #include "client/render/texturebank.h"
 #include "client/sim/calc.h"
 #include "client/sim/particlestream.h"
@@ -10,7 +11,6 @@
 #include "platform/glx.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -30,17 +30,8 @@ struct benchgl {
         }
         std::filesystem::current_path(CORVANE_BINARY_DIR "/game");
         glViewport(0, 0, width, height);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45, 1.33333333333333, 0.5, 40);
-        glMatrixMode(GL_MODELVIEW);
-        glEnable(GL_TEXTURE_2D);
-        bank.setup();
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glClearColor(0, 0, 0, 0);
-        glAlphaFunc(GL_GREATER, 0.1f);
-        glEnable(GL_ALPHA_TEST);
+        setprojection();
+        initdrawingstate(bank);
     }
     glcontextclass context;
     textureboxclass failure;

@@ -86,19 +86,20 @@ void calcclass::respawn() {
 }
 
 void calcclass::stepothers(unsigned dt) {
-    for (std::size_t i = 0; i < others.size();) {
+    // A destroyed ship is freed at once; the list closes the gaps after the last ship has stepped.
+    const std::size_t count = others.size();
+    for (std::size_t i = 0; i < count; ++i) {
         shipclass& ship = others[i];
         ship.update(dt);
-        if (ship.state != -1) {
-            ++i;
+        if (ship.state != -1)
             continue;
-        }
-        others.removeat(i);
+        others.freeat(i);
         credits += 100;
         char text[64];
         std::snprintf(text, sizeof text, "Credits: %0.0f", credits);
         messages.addmessage(4000, text, 0);
     }
+    others.closegaps();
 }
 
 void calcclass::spawnship() {

@@ -12,6 +12,11 @@ class externalshipclass {
     void append(std::unique_ptr<shipclass> ship) { ships.push_back(std::move(ship)); }
     // Frees the ship at index; the ships after it move up one place.
     void removeat(std::size_t index) { ships.erase(ships.begin() + static_cast<std::ptrdiff_t>(index)); }
+    // Frees the ship at index and leaves its place empty until closegaps; nothing may read the
+    // list in between.
+    void freeat(std::size_t index) { ships[index].reset(); }
+    // Removes the places freeat left empty; the ships keep their order.
+    void closegaps() { std::erase(ships, nullptr); }
     void clear() { ships.clear(); }
 
     std::size_t size() const { return ships.size(); }

@@ -1,6 +1,9 @@
 #include "client/sim/movement.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -15,6 +18,14 @@ void wrap(double& c) {
 }
 } // namespace
 
+// Shots, exhaust particles and every body launched without spin and torque: their spin is +0 and
+// stays +0 (ka × +0 / (dt + ka) is +0 for a positive, finite ka), so the spin law's divisions can
+// be left out without changing a bit.
+bool movementclass::norotation(double ka) const {
+    return torque == 0 && std::bit_cast<uint64_t>(spin) == 0 && std::bit_cast<uint64_t>(lastspin) == 0 &&
+           ka > 0 && ka < std::numeric_limits<double>::infinity();
+}
+
 void movementclass::integrate(unsigned dt) {
     const double ms = dt;
     const double ka = angularpersist * mass / persistdivisor;
@@ -22,12 +33,19 @@ void movementclass::integrate(unsigned dt) {
         heading -= 360;
     while (heading < 0)
         heading += 360;
-    if (std::fabs(torque) > 0)
-        spin -= torque / mass * ms;
-    spin = ka * spin / (ms + ka);
-    spinrate = (spin - lastspin) / ms;
-    lastspin = spin;
-    heading += 0.02 * spin * ms;
+    if (norotation(ka)) {
+        // What steps 3 to 6 give a body that neither spins nor is turned: spin, lastspin and
+        // spinrate +0, and the heading plus +0 (which turns a heading of -0 into +0).
+        spinrate = 0;
+        heading += 0.0;
+    } else {
+        if (std::fabs(torque) > 0)
+            spin -= torque / mass * ms;
+        spin = ka * spin / (ms + ka);
+        spinrate = (spin - lastspin) / ms;
+        lastspin = spin;
+        heading += 0.02 * spin * ms;
+    }
     const double kl = linearpersist * mass / persistdivisor;
     const double h = heading * std::numbers::pi / 180;
     if (std::fabs(force) > 0) {

@@ -32,6 +32,9 @@ class movementclass {
     double linearpersist = 1.3;  // velocity time constant is linearpersist × mass / 0.5 ms
     double angularpersist = 1.0; // spin time constant is angularpersist × mass / 0.5 ms
     double spare = 50;           // kept for setall's callers; nothing reads it
+
+  private:
+    bool norotation(double ka) const;
 };
 
 // Heading from point 1 towards point 2, 0 to 360.

@@ -67,16 +67,17 @@ void particlestreamclass::createparticle(int image, double size, int life, int e
     p.rotationoffset = random(360);
     p.image = image;
     p.size = size;
-    // 2.
-    double x = ox - std::sin(radians(h)) * along;
-    double y = oy + std::cos(radians(h)) * along;
+    // 2. The sine and cosine of the heading serve steps 2 and 3.
+    const double sinh = std::sin(radians(h)), cosh = std::cos(radians(h));
+    double x = ox - sinh * along;
+    double y = oy + cosh * along;
     if (std::fabs(sideways) > 0.00001) {
         x += -std::sin(radians(h + 90)) * sideways;
         y += std::cos(radians(h + 90)) * sideways;
     }
     // 3.
-    double velx = vx + std::sin(radians(h)) * push * 0.02;
-    double vely = vy - std::cos(radians(h)) * push * 0.02;
+    double velx = vx + sinh * push * 0.02;
+    double vely = vy - cosh * push * 0.02;
     // 4.
     p.movement.setall(x, y, h, velx, vely, 0, 0, 0, 20, 100, 100, 0);
     // 5.

@@ -8,8 +8,7 @@
 projectileclass::projectileclass(uint16_t kind, double pressure, double x, double y, double heading,
                                  double muzzledistance, double vx, double vy, soundeventsclass& sound)
     : sound(sound) {
-    // 1.
-    movement = std::make_unique<movementclass>();
+    // 1. The body was made with the shot.
     // 2.
     this->kind = kind;
     launchspeed = 2 * pressure;

@@ -2,7 +2,6 @@
 // One shot in flight: a free body launched ahead of the firing ship that coasts with its own
 // persistence law until its lifetime runs out or it strikes a ship. Shots belong to no side.
 #include <cstdint>
-#include <memory>
 
 #include "client/sim/movement.h"
 
@@ -22,7 +21,11 @@ class projectileclass {
     // Flown longer than its lifetime, or struck a ship.
     bool expired() const { return age > lifetime || hit; }
 
-    std::unique_ptr<movementclass> movement;
+  private:
+    movementclass body; // inside the shot, so a pass over the shots reads one block for each
+
+  public:
+    movementclass* const movement = &body;
     uint16_t kind;
     double launchspeed;                   // 2 × the pressure percentage at firing, 0 to 300
     uint32_t lifetime;                    // ms, whole part of 10 × launchspeed

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_map>
 
 #include "client/sim/calc.h"
 #include "client/sim/catalogue.h"
@@ -66,76 +67,159 @@ hitgeometry ovaltest(double sx, double sy, double sh, double px, double py, doub
     return {hitradius > d, b, ox, oy};
 }
 
-// The shots sorted by cell (row by row, then by column), in list order within a cell, with their
-// positions beside them so a ship's search reads one run of memory per row.
+// The hit pass through a grid. The ships to test are taken first, in pass order, each with its
+// pose and reach; ships in the same cell with the same reach form one group, which gathers once
+// the shots in the cells it can reach, in list order, with their positions side by side. Each
+// ship then tests only its group's shots, and its hits come out in list order. Only the cells
+// some group reaches are looked at: a table from cell to slot marks them for the pass.
 struct projectilecalcclass::gridclass {
-    struct entry {
-        uint32_t cell;
-        uint32_t index;
-        double x, y;
-    };
-    std::vector<entry> entries;
-    std::vector<entry> scratch;
-    std::vector<std::pair<uint32_t, hitgeometry>> hits;
+    // A reach beyond this many cells searches every shot instead of marking cells.
+    static constexpr int widestspan = 4;
 
-    void build(const std::vector<std::unique_ptr<projectileclass>>& list) {
-        scratch.clear();
+    struct testedship {
+        shipclass* ship;
+        shippose pose;
+        double hitradius, stretch, reach;
+        uint32_t group;
+    };
+    struct groupclass {
+        int column, row, span;         // span < 0: every shot
+        uint32_t first = 0, count = 0; // its shots in candidates
+    };
+
+    std::vector<testedship> ships;
+    std::vector<groupclass> groups;
+    std::unordered_map<uint64_t, uint32_t> groupof; // cell and span to group
+    std::vector<uint32_t> slotofcell =
+        std::vector<uint32_t>(cellsacross * cellsacross, 0); // slot + 1, 0 unmarked
+    std::vector<uint32_t> markedcells;
+    std::vector<uint32_t> slotstart;                  // per slot, into slotshots
+    std::vector<std::pair<uint32_t, uint32_t>> found; // slot and shot, in list order
+    std::vector<uint32_t> slotshots;
+    std::vector<uint32_t> finiteshots; // every shot at a finite position, in list order
+    std::vector<double> shotx, shoty;  // by list index
+    std::vector<uint32_t> candidates;  // by group: shot indices in list order
+    std::vector<double> candidatex, candidatey;
+
+    void addship(shipclass& ship) {
+        shipcatalogue.selectmodel(ship.model);
+        testedship t{&ship, poseof(ship), shipcatalogue.hitradius, shipcatalogue.stretch, 0, 0};
+        // The oval is never narrower than 1 / stretch of the distance (or than the distance itself
+        // for a stretch below 1). A reach that is not a number disables the box test and searches
+        // every shot.
+        t.reach = t.hitradius * std::max(t.stretch, 1.0) * (1 + reachmargin);
+        double cells = std::ceil(t.reach * (1 + reachmargin) / cellsize);
+        int span = cells <= widestspan ? static_cast<int>(cells) : -1;
+        double sx = t.pose.x, sy = t.pose.y;
+        if (!std::isfinite(sx) || !std::isfinite(sy)) {
+            // Lies nowhere: no shot can hit it.
+            t.group = UINT32_MAX;
+            ships.push_back(t);
+            return;
+        }
+        int column = span < 0 ? 0 : cellof(sx), row = span < 0 ? 0 : cellof(sy);
+        uint64_t key = (static_cast<uint64_t>(row * cellsacross + column) << 8) | static_cast<uint8_t>(span);
+        auto [at, isnew] = groupof.try_emplace(key, static_cast<uint32_t>(groups.size()));
+        if (isnew)
+            groups.push_back({column, row, span});
+        t.group = at->second;
+        ships.push_back(t);
+    }
+
+    template <class visit> void eachcell(const groupclass& g, visit&& f) {
+        for (int r = std::max(g.row - g.span, 0); r <= std::min(g.row + g.span, cellsacross - 1); ++r)
+            for (int c = std::max(g.column - g.span, 0); c <= std::min(g.column + g.span, cellsacross - 1);
+                 ++c)
+                f(static_cast<uint32_t>(r * cellsacross + c));
+    }
+
+    void gather(const std::vector<std::unique_ptr<projectileclass>>& list) {
+        // Mark the cells some group reaches.
+        uint32_t slots = 0;
+        bool everyshot = false;
+        for (const groupclass& g : groups) {
+            if (g.span < 0) {
+                everyshot = true;
+                continue;
+            }
+            eachcell(g, [&](uint32_t cell) {
+                if (slotofcell[cell] == 0) {
+                    slotofcell[cell] = ++slots;
+                    markedcells.push_back(cell);
+                }
+            });
+        }
+        // The shots in marked cells, counted by slot and then placed in list order.
+        shotx.resize(list.size());
+        shoty.resize(list.size());
+        found.clear();
+        finiteshots.clear();
+        slotstart.assign(slots + 2, 0);
         for (uint32_t i = 0; i < list.size(); ++i) {
             double x = list[i]->movement->x;
             double y = list[i]->movement->y;
+            shotx[i] = x;
+            shoty[i] = y;
             // A shot at a position that is not finite lies nowhere: no test can accept it.
             if (!std::isfinite(x) || !std::isfinite(y))
                 continue;
-            uint32_t cell = static_cast<uint32_t>(cellof(y) * cellsacross + cellof(x));
-            scratch.push_back({cell, i, x, y});
-        }
-        // Two stable counting passes of 10 bits each keep list order within a cell.
-        static_assert(cellsacross * cellsacross <= (1 << 20));
-        entries.resize(scratch.size());
-        for (int shift = 0; shift < 20; shift += 10) {
-            std::array<uint32_t, 1025> start{};
-            for (const entry& e : scratch)
-                ++start[((e.cell >> shift) & 1023) + 1];
-            for (int i = 0; i < 1024; ++i)
-                start[i + 1] += start[i];
-            for (const entry& e : scratch)
-                entries[start[(e.cell >> shift) & 1023]++] = e;
-            std::swap(entries, scratch);
-        }
-        std::swap(entries, scratch);
-    }
-
-    // The shots that hit a ship of this reach at pose, in list order.
-    void collect(const shippose& pose, double hitradius, double stretch) {
-        hits.clear();
-        double sx = pose.x, sy = pose.y;
-        if (!std::isfinite(sx) || !std::isfinite(sy))
-            return;
-        // The oval is never narrower than 1 / stretch of the distance (or than the distance itself
-        // for a stretch below 1). A reach that is not a number disables the box test and searches
-        // every cell.
-        double reach = hitradius * std::max(stretch, 1.0) * (1 + reachmargin);
-        double cells = std::ceil(reach * (1 + reachmargin) / cellsize);
-        int span = cells < cellsacross ? static_cast<int>(cells) : cellsacross;
-        int column = cellof(sx), row = cellof(sy);
-        int left = std::max(column - span, 0), right = std::min(column + span, cellsacross - 1);
-        for (int r = std::max(row - span, 0); r <= std::min(row + span, cellsacross - 1); ++r) {
-            uint32_t first = static_cast<uint32_t>(r * cellsacross + left);
-            uint32_t last = static_cast<uint32_t>(r * cellsacross + right);
-            auto from = std::lower_bound(entries.begin(), entries.end(), first,
-                                         [](const entry& e, uint32_t cell) { return e.cell < cell; });
-            for (auto e = from; e != entries.end() && e->cell <= last; ++e) {
-                if (std::fabs(e->x - sx) > reach || std::fabs(e->y - sy) > reach)
-                    continue;
-                hitgeometry g = ovaltest(sx, sy, pose.heading, e->x, e->y, hitradius, stretch);
-                if (g.hit)
-                    hits.emplace_back(e->index, g);
+            if (everyshot)
+                finiteshots.push_back(i);
+            uint32_t slot =
+                slots ? slotofcell[static_cast<uint32_t>(cellof(y) * cellsacross + cellof(x))] : 0;
+            if (slot != 0) {
+                found.emplace_back(slot, i);
+                ++slotstart[slot + 1];
             }
         }
-        std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (uint32_t k = 1; k < slotstart.size(); ++k)
+            slotstart[k] += slotstart[k - 1];
+        slotshots.resize(found.size());
+        {
+            std::vector<uint32_t>& next = scratchstart;
+            next.assign(slotstart.begin(), slotstart.end());
+            for (const auto& [slot, i] : found)
+                slotshots[next[slot]++] = i;
+        }
+        // Each group's shots, merged into list order.
+        candidates.clear();
+        for (groupclass& g : groups) {
+            g.first = static_cast<uint32_t>(candidates.size());
+            if (g.span < 0) {
+                candidates.insert(candidates.end(), finiteshots.begin(), finiteshots.end());
+            } else {
+                eachcell(g, [&](uint32_t cell) {
+                    uint32_t slot = slotofcell[cell];
+                    candidates.insert(candidates.end(), slotshots.begin() + slotstart[slot],
+                                      slotshots.begin() + slotstart[slot + 1]);
+                });
+                // By row position, so that a ship reads only the shots level with it.
+                std::sort(candidates.begin() + g.first, candidates.end(), [&](uint32_t a, uint32_t b) {
+                    return shoty[a] < shoty[b] || (shoty[a] == shoty[b] && a < b);
+                });
+            }
+            g.count = static_cast<uint32_t>(candidates.size()) - g.first;
+        }
+        candidatex.resize(candidates.size());
+        candidatey.resize(candidates.size());
+        for (std::size_t k = 0; k < candidates.size(); ++k) {
+            candidatex[k] = shotx[candidates[k]];
+            candidatey[k] = shoty[candidates[k]];
+        }
     }
-};
 
+    void clear() {
+        for (uint32_t cell : markedcells)
+            slotofcell[cell] = 0;
+        markedcells.clear();
+        ships.clear();
+        groups.clear();
+        groupof.clear();
+    }
+
+    std::vector<uint32_t> scratchstart;
+    std::vector<std::pair<uint32_t, uint32_t>> inbox; // one ship's shots in its box: list index, candidate
+};
 projectilecalcclass::projectilecalcclass() : grid(std::make_unique<gridclass>()) {}
 projectilecalcclass::~projectilecalcclass() = default;
 
@@ -195,21 +279,52 @@ void projectilecalcclass::hittest(float sx, float sy, float sh, shipclass& ship)
 
 void projectilecalcclass::hitpassgrid(calcclass& world) {
     // Nothing in the pass moves a shot or a ship, and whether a shot hits a ship depends on nothing
-    // the hits change, so one grid serves the whole pass, and each ship's hits can be found first
-    // and then taken in list order.
-    grid->build(list);
-    auto test = [&](shipclass& ship) {
-        shipcatalogue.selectmodel(ship.model);
-        grid->collect(poseof(ship), shipcatalogue.hitradius, shipcatalogue.stretch);
-        for (const auto& [index, g] : grid->hits) {
-            list[index]->hit = true;
-            ship.takehit(g.bearing, g.ox, g.oy, 10, 3);
-        }
-    };
+    // the hits change (a ship's state changes only by its own hits), so the ships to test and the
+    // shots near each can be found first, and the hits then taken in pass order.
+    gridclass& g = *grid;
     for (const auto& ship : world.others)
         if (ship->state == 0)
-            test(*ship);
+            g.addship(*ship);
     shipclass& player = *world.playership();
     if (player.state == 0)
-        test(player);
+        g.addship(player);
+    g.gather(list);
+    for (const gridclass::testedship& t : g.ships) {
+        if (t.group == UINT32_MAX)
+            continue;
+        const gridclass::groupclass& group = g.groups[t.group];
+        const double sx = t.pose.x, sy = t.pose.y, reach = t.reach;
+        const uint32_t* index = g.candidates.data() + group.first;
+        const double* cx = g.candidatex.data() + group.first;
+        const double* cy = g.candidatey.data() + group.first;
+        // The shots inside the box around the ship's reach (outside when either offset exceeds
+        // the reach, so a reach that is not a number keeps every shot). The group's shots are
+        // ordered by y: only those in a band a little wider than the box need the test.
+        const double* from = cy;
+        const double* to = cy + group.count;
+        const double band = reach * (1 + 1e-6) + std::fabs(sy) * 1e-12;
+        if (!std::isnan(band)) {
+            from = std::lower_bound(cy, to, sy - band);
+            to = std::upper_bound(from, to, sy + band);
+        }
+        g.inbox.clear();
+        for (const double* y = from; y != to; ++y) {
+            const uint32_t k = static_cast<uint32_t>(y - cy);
+            if (!(std::fabs(cx[k] - sx) > reach || std::fabs(cy[k] - sy) > reach))
+                g.inbox.emplace_back(index[k], k);
+        }
+        // Taken in list order, as the plain pass meets them.
+        std::sort(g.inbox.begin(), g.inbox.end());
+        for (const auto& [shot, k] : g.inbox) {
+            hitgeometry h = ovaltest(sx, sy, t.pose.heading, cx[k], cy[k], t.hitradius, t.stretch);
+            if (h.hit) {
+                list[shot]->hit = true;
+                t.ship->takehit(h.bearing, h.ox, h.oy, 10, 3);
+            }
+        }
+    }
+    // The catalogue is left as the plain pass leaves it: on the last ship tested.
+    if (!g.ships.empty())
+        shipcatalogue.selectmodel(g.ships.back().ship->model);
+    g.clear();
 }

@@ -18,9 +18,6 @@ package() {
     echo "${found[0]}"
 }
 
-# Whether the build made the game itself (the package holds it then).
-hasclient() { [ -x "$CORVANE_BUILD/bin/CorvaneClient" ]; }
-
 case $mode in
 build)
     rm -rf "$CORVANE_PACKAGE_DIR"
@@ -32,11 +29,9 @@ build)
         ./usr/share/corvane/texture_high/ship0.tga ./usr/share/applications/corvane-server.desktop
         ./usr/share/icons/hicolor/16x16/apps/corvane.png ./usr/share/icons/hicolor/256x256/apps/corvane.png
         ./usr/share/man/man6/CorvaneServer.6.gz ./usr/share/man/man1/corvane-probe.1.gz
-        ./usr/share/doc/corvane/copyright ./usr/share/doc/corvane/changelog.gz)
-    if hasclient; then
-        expected+=(./usr/bin/CorvaneClient ./usr/libexec/corvane/CorvaneClient
-            ./usr/share/applications/corvane.desktop ./usr/share/man/man6/CorvaneClient.6.gz)
-    fi
+        ./usr/share/doc/corvane/copyright ./usr/share/doc/corvane/changelog.gz ./usr/bin/CorvaneClient
+        ./usr/libexec/corvane/CorvaneClient ./usr/share/applications/corvane.desktop
+        ./usr/share/man/man6/CorvaneClient.6.gz)
     # Every data folder the build made (sounds, music and voice clips come from other steps).
     for data in texture texture_high sound music voice; do
         if [ -d "$CORVANE_BUILD/game/$data" ]; then
@@ -53,12 +48,10 @@ build)
     fi
     depends=$(dpkg-deb -f "$deb" Depends)
     echo "Depends: $depends"
-    for library in libc6 libx11-6; do
+    # OpenGL under GLVND: the game links libOpenGL and libGLX.
+    for library in libc6 libx11-6 libglx0 libopengl0 libglu1; do
         grep -q "$library" <<<"$depends" || { echo "FAIL: no dependency on $library" >&2; exit 1; }
     done
-    if hasclient; then
-        grep -qE 'libglx0|libgl1' <<<"$depends" || { echo "FAIL: the game's OpenGL is not a dependency" >&2; exit 1; }
-    fi
     echo "ok: $deb"
     ;;
 
@@ -102,6 +95,8 @@ run)
     dpkgroot -i "$deb" >"$work/dpkg.out" 2>&1 || fail "dpkg could not install the package"
     installed=$work/installed
     touch "$installed"
+    # The server a game's launcher starts is found by its command line, unique to this root.
+    installedserver=$(readlink -f "$root/usr/libexec/corvane/CorvaneServer")
 
     # What the player made stays: their own folder in place of an installed one, while a link
     # left by an installation that has gone is dropped.
@@ -138,54 +133,49 @@ run)
     kill -TERM "$serverpid"
     waitfor 10 gone "$serverpid" || fail "the installed server did not end on SIGTERM"
 
-    if [ -x "$root/usr/libexec/corvane/CorvaneClient" ]; then
-        # With no server running, the game's launcher starts one before the game.
-        start installedclient env XDG_DATA_HOME="$xdg" "$root/usr/bin/CorvaneClient"
-        clientpid=$lastpid
-        waitfor 30 docked || fail "the game's launcher started no server"
-        serverpid=$(pgrep -xf "$(readlink -f "$root/usr/libexec/corvane/CorvaneServer")" | head -n1)
-        [ -n "$serverpid" ] || fail "no installed server process"
-        started+=("$serverpid")
-        waitfor 30 haswindow '^Corvane Client$' || fail "the installed game's window never appeared"
-        game=$(windows '^Corvane Client$' | head -n1)
-        xdotool windowfocus --sync "$game" key F12
-        waitfor 10 test -s "$folder/screenshot000.tga" || fail "no screenshot landed in the player's folder"
-        # The picture of the whole 1024 x 768 screen: its width and height, little-endian at 12.
-        waitfor 10 test "$(od -An -tu1 -j12 -N4 "$folder/screenshot000.tga" | xargs)" = "0 4 0 3" ||
-            fail "the screenshot is not of the 1024 x 768 screen"
-        xdotool windowfocus --sync "$game" key Escape
-        waitfor 10 gone "$clientpid" || fail "the installed game did not end on Escape"
-        wait "$clientpid" || fail "the installed game did not exit 0"
+    # With no server running, the game's launcher starts one before the game.
+    start installedclient env XDG_DATA_HOME="$xdg" "$root/usr/bin/CorvaneClient"
+    clientpid=$lastpid
+    waitfor 30 docked || fail "the game's launcher started no server"
+    serverpid=$(pgrep -xf "$installedserver" | head -n1)
+    [ -n "$serverpid" ] || fail "no installed server process"
+    started+=("$serverpid")
+    waitfor 30 haswindow '^Corvane Client$' || fail "the installed game's window never appeared"
+    game=$(windows '^Corvane Client$' | head -n1)
+    xdotool windowfocus --sync "$game" key F12
+    waitfor 10 test -s "$folder/screenshot000.tga" || fail "no screenshot landed in the player's folder"
+    # The picture of the whole 1024 x 768 screen: its width and height, little-endian at 12.
+    waitfor 10 test "$(od -An -tu1 -j12 -N4 "$folder/screenshot000.tga" | xargs)" = "0 4 0 3" ||
+        fail "the screenshot is not of the 1024 x 768 screen"
+    haswindow '^Unable to open texture file:$' && fail "the installed game did not find its textures"
+    xdotool windowfocus --sync "$game" key Escape
+    waitfor 10 gone "$clientpid" || fail "the installed game did not end on Escape"
+    wait "$clientpid" || fail "the installed game did not exit 0"
 
-        # With the server running, a second game starts no second server.
-        start secondclient env XDG_DATA_HOME="$xdg" "$root/usr/bin/CorvaneClient"
-        clientpid=$lastpid
-        waitfor 30 haswindow '^Corvane Client$' || fail "the second game's window never appeared"
-        haswindow '^Corvane Server: Error$' && fail "the game's launcher started a second server"
-        alive "$serverpid" || fail "the server ended when a second game started"
-        xdotool windowfocus --sync "$(windows '^Corvane Client$' | head -n1)" key Escape
-        waitfor 10 gone "$clientpid" || fail "the second game did not end on Escape"
-        kill -TERM "$serverpid"
-        waitfor 10 gone "$serverpid" || fail "the installed server did not end on SIGTERM"
+    # With the server running, a second game starts no second server.
+    start secondclient env XDG_DATA_HOME="$xdg" "$root/usr/bin/CorvaneClient"
+    clientpid=$lastpid
+    waitfor 30 haswindow '^Corvane Client$' || fail "the second game's window never appeared"
+    haswindow '^Corvane Server: Error$' && fail "the game's launcher started a second server"
+    alive "$serverpid" || fail "the server ended when a second game started"
+    xdotool windowfocus --sync "$(windows '^Corvane Client$' | head -n1)" key Escape
+    waitfor 10 gone "$clientpid" || fail "the second game did not end on Escape"
+    kill -TERM "$serverpid"
+    waitfor 10 gone "$serverpid" || fail "the installed server did not end on SIGTERM"
 
-        # A game started while a server is still starting waits for that server.
-        installedserver=$(readlink -f "$root/usr/libexec/corvane/CorvaneServer")
-        start togetherserver env XDG_DATA_HOME="$xdg" "$root/usr/bin/CorvaneServer"
-        serverpid=$lastpid
-        waitfor 10 pgrep -xf "$installedserver" || fail "the installed server did not start"
-        start togetherclient env XDG_DATA_HOME="$xdg" "$root/usr/bin/CorvaneClient"
-        clientpid=$lastpid
-        waitfor 30 haswindow '^Corvane Client$' || fail "the game started with the server never appeared"
-        haswindow '^Corvane Server: Error$' && fail "a game started with the server started a second one"
-        [ "$(pgrep -cxf "$installedserver")" -eq 1 ] ||
-            fail "more than one installed server runs"
-        xdotool windowfocus --sync "$(windows '^Corvane Client$' | head -n1)" key Escape
-        waitfor 10 gone "$clientpid" || fail "the game started with the server did not end on Escape"
-        kill -TERM "$serverpid"
-        waitfor 10 gone "$serverpid" || fail "the installed server did not end on SIGTERM"
-    else
-        echo "note: the build has no CorvaneClient; the game's part of this test waits for it"
-    fi
+    # A game started while a server is still starting waits for that server.
+    start togetherserver env XDG_DATA_HOME="$xdg" "$root/usr/bin/CorvaneServer"
+    serverpid=$lastpid
+    waitfor 10 pgrep -xf "$installedserver" || fail "the installed server did not start"
+    start togetherclient env XDG_DATA_HOME="$xdg" "$root/usr/bin/CorvaneClient"
+    clientpid=$lastpid
+    waitfor 30 haswindow '^Corvane Client$' || fail "the game started with the server never appeared"
+    haswindow '^Corvane Server: Error$' && fail "a game started with the server started a second one"
+    [ "$(pgrep -cxf "$installedserver")" -eq 1 ] || fail "more than one installed server runs"
+    xdotool windowfocus --sync "$(windows '^Corvane Client$' | head -n1)" key Escape
+    waitfor 10 gone "$clientpid" || fail "the game started with the server did not end on Escape"
+    kill -TERM "$serverpid"
+    waitfor 10 gone "$serverpid" || fail "the installed server did not end on SIGTERM"
 
     written=$(find "$root/usr" -newer "$installed" -print)
     [ -z "$written" ] || fail "the installed programs wrote under the prefix: $written"

@@ -39,7 +39,7 @@ TEST(PlatformSources, KeysHeldOnTheDisplaySteerTheShipAndRaiseEvents) {
     ASSERT_TRUE(xdotool("keyup r keyup shift keyup Down"));
     EXPECT_EQ(input.keydown[vkdown], 1);
     EXPECT_EQ(input.keydown[vkshift], 1);
-    EXPECT_EQ(input.keydown['R'], 1);
+    EXPECT_EQ(input.keydown[int{'R'}], 1);
     EXPECT_TRUE(input.shiftdown);
     EXPECT_EQ(console.keys, std::string("\x10(R", 3)) << "Shift, Down and 'R', in key order";
     EXPECT_DOUBLE_EQ(world.playership()->controller->trust, 20);

@@ -65,13 +65,6 @@ glpixelformat glwindowformat() {
     return context ? context->format() : glpixelformat{0, 0, 0, 0, false};
 }
 
-void setprojection() {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 1.33333333333333, 0.5, 40.0);
-    glMatrixMode(GL_MODELVIEW);
-}
-
 void clearscreen() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

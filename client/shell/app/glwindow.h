@@ -3,6 +3,7 @@
 // drawing routine takes for granted on entry and leaves so on exit: texturing on, vertex and
 // texture-coordinate arrays on, alpha test GL_GREATER 0.1, blending and depth test off, colour
 // white, the model-view matrix current, the 4/3 perspective below.
+#include "client/render/drawstate.h"
 #include "platform/glx.h"
 
 // Makes the context on the window, hides the cursor for the program's life, covers the screen with
@@ -18,9 +19,8 @@ bool glwindowready();
 // What GLX gave for the request; all zero before createglwindow succeeded.
 glpixelformat glwindowformat();
 
-// 45 degrees of view, aspect 4/3 on every screen shape, near 0.5, far 40; the model-view matrix
-// is current afterwards. Zoom moves the camera instead.
-void setprojection();
+// setprojection (client/render/drawstate.h): 45 degrees of view, aspect 4/3 on every screen shape,
+// near 0.5, far 40, shared with the drawing tests.
 // Clears colour and depth.
 void clearscreen();
 // Shows the back buffer.

@@ -1,0 +1,207 @@
+// Battles that stay at the size in their names. N computer ships hunt the player; after every
+// step the ships lost are replaced by new ones (spawned, as the spawn key does, at the origin), so
+// every timed step starts with exactly N. Two battles: with thrust 0 the player sits still at the
+// spawn point and the ships swarm around it; with thrust 1 the player holds full thrust and the
+// ships chase it (with 1000 ships the player is shot down over and over and comes back at the
+// origin among the new ships; 100 ships lose it after some 16 s and chase it without firing).
+//
+// Before the clock runs each battle is warmed up until the shots in flight have settled: their
+// mean over two seconds of play differs by less than 3 percent (or by less than 2 shots) from the
+// two seconds before. Then 500 steps of 16 ms (8 simulated seconds) are timed one by one; the
+// replacing of lost ships between steps is not timed.
+//
+// Reported beside the time: ships, shots in flight and exhaust particles alive (means over the
+// timed steps), ships lost per simulated second, the warm-up, and "realtime", simulated time per
+// wall time. The hit pass alone is then timed on each settled 1000-ship battle, once through the
+// grid and once through the all-pairs reference, with the shields raised so that repeated passes
+// change nothing but the shields and ripples. The label is the world's digest after the timed
+// steps, the same on every build. At the end the ratios the goals are stated in are printed:
+//
+//   taskset -c 0 build/bin/bench_battle
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "client/sim/calc.h"
+#include "client/sim/particlestream.h"
+#include "client/sim/projectilecalc.h"
+#include "client/sim/target.h"
+#include "client/sim/worldhooks.h"
+#include "tests/digest/worlddigest.h"
+
+namespace {
+constexpr unsigned stepms = 16;
+constexpr int timedsteps = 500;
+constexpr int window = 2000 / stepms;
+constexpr int mostwindows = 60;
+
+// The game never seeds the generator; every battle starts where the game does.
+struct seeded {
+    seeded() { std::srand(1); }
+};
+
+struct steadyworld {
+    seeded seed;
+    silentsoundeventsclass sound;
+    nomessagesclass messages;
+    nodockmenuclass dockmenu;
+    calcclass world{sound, messages, dockmenu};
+    std::size_t ships;
+    bool thrust;
+    long lost = 0;
+    int warmup = 0; // steps played before the clock ran
+
+    steadyworld(std::size_t n, bool thrust) : ships(n), thrust(thrust) {
+        topup();
+        double previous = -1;
+        for (int w = 0; w < mostwindows; ++w) {
+            double shots = 0;
+            for (int i = 0; i < window; ++i) {
+                step();
+                topup();
+                shots += static_cast<double>(world.projectiles->list.size());
+            }
+            warmup += window;
+            shots /= window;
+            if (previous >= 0 && std::fabs(shots - previous) < std::max(0.03 * previous, 2.0))
+                break;
+            previous = shots;
+        }
+        lost = 0;
+    }
+    void step() {
+        if (thrust)
+            world.playership()->controller->changetrust(1, stepms, 1);
+        world.update(stepms);
+    }
+    void topup() {
+        while (world.others.size() < ships) {
+            world.spawnship();
+            ++lost;
+        }
+    }
+    std::size_t particles() const {
+        std::size_t n = world.player->exhaust->particles.size();
+        for (const auto& ship : world.others)
+            n += ship->exhaust->particles.size();
+        return n;
+    }
+};
+
+// Keeps the settled battles, so the hit pass runs on the same world the step was timed on.
+std::map<std::pair<int64_t, int64_t>, std::unique_ptr<steadyworld>> settled;
+
+steadyworld& settledworld(int64_t ships, int64_t thrust) {
+    auto& w = settled[{ships, thrust}];
+    if (!w)
+        w = std::make_unique<steadyworld>(static_cast<std::size_t>(ships), thrust != 0);
+    return *w;
+}
+
+void steadybattle(benchmark::State& state) {
+    // A fresh battle each time, so the figures do not depend on what ran before.
+    settled.erase({state.range(0), state.range(1)});
+    steadyworld& b = settledworld(state.range(0), state.range(1));
+    double ships = 0, shots = 0, particles = 0;
+    for (auto _ : state) {
+        ships += static_cast<double>(b.world.others.size());
+        b.step();
+        state.PauseTiming();
+        shots += static_cast<double>(b.world.projectiles->list.size());
+        particles += static_cast<double>(b.particles());
+        b.topup();
+        state.ResumeTiming();
+    }
+    const double steps = static_cast<double>(state.iterations());
+    state.counters["ships"] = ships / steps;
+    state.counters["shots"] = shots / steps;
+    state.counters["particles"] = particles / steps;
+    state.counters["lost/s"] = static_cast<double>(b.lost) / (steps * stepms / 1000);
+    state.counters["warmup_s"] = b.warmup * stepms / 1000.0;
+    state.counters["realtime"] = benchmark::Counter(steps * stepms / 1000, benchmark::Counter::kIsRate);
+    // The world's digest at the end: the same on every build and after every change that keeps
+    // the results.
+    digestsoundclass nosound;
+    digestmessagesclass nomessages;
+    char label[32];
+    std::snprintf(label, sizeof label, "digest %016" PRIx64, digestworld(b.world, nosound, nomessages).value);
+    state.SetLabel(label);
+}
+
+void hitpass(benchmark::State& state) {
+    steadyworld& b = settledworld(state.range(0), state.range(1));
+    const bool allpairs = state.range(2) != 0;
+    auto shield = [](shipclass& ship) { ship.systems[shealdtype]->psi = 1e7; };
+    shield(*b.world.playership());
+    for (const auto& ship : b.world.others)
+        shield(*ship);
+    for (auto _ : state) {
+        if (allpairs)
+            b.world.projectiles->hitpassallpairs(b.world);
+        else
+            b.world.projectiles->hitpassgrid(b.world);
+    }
+    state.counters["ships"] = static_cast<double>(b.world.others.size());
+    state.counters["shots"] = static_cast<double>(b.world.projectiles->list.size());
+    state.SetLabel(allpairs ? "all pairs" : "grid");
+}
+
+// Remembers the time per iteration of every run, by name, for the ratios.
+class ratioreporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (!run.error_occurred)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void ratio(const char* what, const std::string& a, const std::string& b) const {
+        auto x = times.find(a), y = times.find(b);
+        if (x != times.end() && y != times.end() && y->second > 0)
+            std::printf("%-44s %10.4f\n", what, x->second / y->second);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+BENCHMARK(steadybattle)
+    ->ArgsProduct({{100, 1000}, {0, 1}})
+    ->ArgNames({"ships", "thrust"})
+    ->Iterations(timedsteps)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(hitpass)
+    ->ArgsProduct({{1000}, {0, 1}, {0, 1}})
+    ->ArgNames({"ships", "thrust", "allpairs"})
+    ->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    ratioreporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    for (const char* thrust : {"0", "1"}) {
+        const std::string battle =
+            std::string("steadybattle/ships:1000/thrust:") + thrust + "/iterations:500";
+        const std::string small = std::string("steadybattle/ships:100/thrust:") + thrust + "/iterations:500";
+        const std::string pass = std::string("hitpass/ships:1000/thrust:") + thrust;
+        std::printf("thrust %s:\n", thrust);
+        reporter.ratio("  step cost, 1000 ships / 100 ships", battle, small);
+        reporter.ratio("  hit pass, grid / all pairs (1000 ships)", pass + "/allpairs:0",
+                       pass + "/allpairs:1");
+        auto step = reporter.times.find(battle);
+        if (step != reporter.times.end())
+            std::printf("%-44s %10.4f\n", "  real-time factor, 1000 ships", stepms * 1000.0 / step->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
