@@ -1,5 +1,6 @@
 #include "server/connection.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/random.h"
@@ -51,7 +52,8 @@ void connectionclass::prunedeadclients() {
 
 void connectionclass::prunesome() {
     auto it = clients.lower_bound(prunefrom);
-    for (std::size_t checked = 0; checked < maxprunechecks && !clients.empty(); ++checked) {
+    const std::size_t checks = std::min(maxprunechecks, clients.size());
+    for (std::size_t checked = 0; checked < checks; ++checked) {
         if (it == clients.end())
             it = clients.begin();
         const uint16_t id = it->first;

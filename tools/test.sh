@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the project needs, builds it twice (plain, and with the address and undefined
-# sanitizers) and runs every test of both builds on a private X server.
+# Installs what the project needs, builds it three times (plain with GCC, with the address and
+# undefined sanitizers, and plain with clang), warnings as errors, and runs the tests of every
+# build on a private X server.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -8,10 +9,15 @@ tools/install-deps.sh
 jobs=$(nproc)
 
 # The plain build also makes the libFuzzer targets (with clang), which ctest runs for a bounded time.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON -DCORVANE_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
-cmake -S . -B build-asan -DCORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake -S . -B build-asan -DCORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCORVANE_WERROR=ON >/dev/null
 cmake --build build-asan -j"$jobs"
+# The second compiler: exact results (the tests labelled digest) must not depend on it, and its
+# warnings differ from GCC's.
+cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
+    -DCMAKE_CXX_COMPILER=clang++-14 -DCORVANE_WERROR=ON >/dev/null
+cmake --build build-clang -j"$jobs"
 
 # One X server for the tests that only need a display; tests that send keys or need a tray start
 # their own, so parallel tests cannot see each other's keys.
@@ -24,4 +30,7 @@ status=0
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600 || status=1
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 900 -LE nosanitize || status=1
+# The end-to-end and package tests drive the programs, which the GCC builds have already shown
+# whole.
+ctest --test-dir build-clang --output-on-failure -j"$jobs" --timeout 600 -LE "e2e|package" || status=1
 exit $status

@@ -6,8 +6,9 @@
 // cover and the dock menu; the messages over both. The order and every write to the world come from
 // walkframe (client/render/view/frameview.h); this class draws what it is handed.
 //
-// The client's frame is: clear the buffers, drawscene, swap. Entry and exit state: the shared
-// drawing state of drawstate.h.
+// The client's frame is: clear the buffers, drawscene, swap. drawscene makes the frame's writes to
+// the world itself, so a drawn frame does not also call the game's screenless frame (the ripples'
+// random draws would be made twice). Entry and exit state: the shared drawing state of drawstate.h.
 #include "client/render/quadbatch.h"
 #include "client/render/view/frameview.h"
 

@@ -88,7 +88,7 @@ void inputclass::continuouscontrols(unsigned ms) {
     }
 
     // 4. Zoom, closer with Shift, kept within -24 to -5 at every step.
-    if (keydown['Z']) {
+    if (keydown[int{'Z'}]) {
         if (keydown[vkshift])
             world.cameraz += ms * 0.01;
         else

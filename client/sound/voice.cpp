@@ -9,7 +9,8 @@ voiceclass::~voiceclass() {
     std::lock_guard lock(guard);
     queue.clear();
     // The stream's end must not reach a voice that is gone.
-    layer.streamclose(voicestream);
+    if (voicestream)
+        layer.streamclose(voicestream);
 }
 
 bool voiceclass::speaking() const {
@@ -68,7 +69,8 @@ void voiceclass::playnext() {
             std::snprintf(name, sizeof name, "number%i.wav", next.clip);
             path += name;
         }
-        layer.streamclose(voicestream);
+        if (voicestream)
+            layer.streamclose(voicestream);
         voicestream = layer.streamopenfile(path.c_str(), unplacedmode | 0x20 | 0x08 | loopoff, 0);
         voicechannel = layer.streamplay(anychannel, voicestream);
         layer.streamsetendcallback(

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/combat/worldfixture.h"
+#include "tests/support/worldfixture.h"
 #include "tests/digest/randombattle.h"
 
 namespace {

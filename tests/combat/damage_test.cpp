@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "tests/combat/worldfixture.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 // A seed whose first draw of random(100) sends the blow to a system (below 25) or to the hull.
@@ -71,7 +71,7 @@ TEST_F(Damage, ShieldsAbsorbByPressureAndOneBlowInFourStrikesASystem) {
         EXPECT_DOUBLE_EQ(ripple->fade, c.shield / 35);
         EXPECT_EQ(ripple->duration, static_cast<int>(200 - c.shield));
         EXPECT_EQ(ship.state, 0);
-        EXPECT_TRUE(messages.shown.empty()) << "only the player reads hull messages";
+        EXPECT_TRUE(messages.added.empty()) << "only the player reads hull messages";
     }
 }
 
@@ -104,13 +104,13 @@ TEST_F(Damage, PlayerReadsItsHullAfterEveryHullBlow) {
     player().systems[shealdtype]->psi = 0;
     std::srand(seedfor(false));
     player().takehit(0, 0, 0, 10, 3);
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "Hull: 90");
-    EXPECT_EQ(messages.shown[0].duration, 4000);
-    EXPECT_DOUBLE_EQ(messages.shown[0].xoffset, 0);
+    ASSERT_EQ(messages.added.size(), 1u);
+    EXPECT_EQ(messages.added[0].text, "Hull: 90");
+    EXPECT_EQ(messages.added[0].duration, 4000);
+    EXPECT_DOUBLE_EQ(messages.added[0].xoffset, 0);
     std::srand(seedfor(true));
     player().takehit(0, 0, 0, 10, 3);
-    EXPECT_EQ(messages.shown.size(), 1u) << "a system hit spares the hull and says nothing";
+    EXPECT_EQ(messages.added.size(), 1u) << "a system hit spares the hull and says nothing";
 }
 
 TEST_F(Damage, HullBelowAThousandthDestroysTheShipWithAnExplosion) {

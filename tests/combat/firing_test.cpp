@@ -1,7 +1,7 @@
 // A shot's launch, its cost and rate, and what it strikes.
 #include <cmath>
 
-#include "tests/combat/worldfixture.h"
+#include "tests/support/worldfixture.h"
 
 using Firing = World;
 
@@ -134,8 +134,8 @@ TEST_F(Firing, KillingAComputerShipGivesAHundredCredits) {
     }
     ASSERT_TRUE(world.others.empty());
     EXPECT_DOUBLE_EQ(world.credits, credits + 100);
-    ASSERT_FALSE(messages.shown.empty());
-    EXPECT_EQ(messages.shown.back().text, "Credits: " + std::to_string(static_cast<int>(credits + 100)));
-    EXPECT_EQ(messages.shown.back().duration, 4000);
+    ASSERT_FALSE(messages.added.empty());
+    EXPECT_EQ(messages.added.back().text, "Credits: " + std::to_string(static_cast<int>(credits + 100)));
+    EXPECT_EQ(messages.added.back().duration, 4000);
     EXPECT_EQ(world.explosions.effects.size(), 1u);
 }

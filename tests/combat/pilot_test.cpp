@@ -3,7 +3,7 @@
 
 #include "client/sim/ai.h"
 #include "client/sim/trust.h"
-#include "tests/combat/worldfixture.h"
+#include "tests/support/worldfixture.h"
 
 using PilotInWorld = World;
 

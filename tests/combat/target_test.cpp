@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "tests/combat/worldfixture.h"
+#include "tests/support/worldfixture.h"
 
 using Target = World;
 

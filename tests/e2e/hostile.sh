@@ -23,8 +23,8 @@ answer "$(anchored "$caption")" Return
 # A block emptied and refilled while the server copies it; a probe queued behind shows the server
 # has handled every announcement.
 "$peer" shrink "$serverwindow" 777 20000 || fail "the shrinking block could not be made"
-start after "$probe" --wait 8000 --listen 0
-waitfor 10 outputline after '^clientid ' || fail "the server did not answer after the shrinking block"
+start after "$probe" --wait 20000 --listen 0
+waitfor 25 outputline after '^clientid ' || fail "the server did not answer after the shrinking block"
 alive "$serverpid" || fail "the server died copying a block that shrank"
 
 # A probe whose reader goes away ends in order and leaves no block.

@@ -79,6 +79,8 @@ desktop)
 
 run)
     deb=$(package)
+    # The machine may have no sound card: the game's sound plays to nothing.
+    export ALSOFT_DRIVERS=null
     # shellcheck source=tests/e2e/lib.sh
     source "$CORVANE_SOURCE/tests/e2e/lib.sh"
     root=$work/root
@@ -147,6 +149,7 @@ run)
     # The picture of the whole 1024 x 768 screen: its width and height, little-endian at 12.
     waitfor 10 test "$(od -An -tu1 -j12 -N4 "$folder/screenshot000.tga" | xargs)" = "0 4 0 3" ||
         fail "the screenshot is not of the 1024 x 768 screen"
+    haswindow '^Unable to open texture file:$' && fail "the installed game did not find its textures"
     xdotool windowfocus --sync "$game" key Escape
     waitfor 10 gone "$clientpid" || fail "the installed game did not end on Escape"
     wait "$clientpid" || fail "the installed game did not exit 0"

@@ -2,6 +2,7 @@
 #include "client/render/display.h"
 #include "client/render/text.h"
 #include "client/sim/calc.h"
+#include "client/sim/catalogue.h"
 #include "client/sim/explosion.h"
 #include "client/sim/shealddisplay.h"
 #include "client/sim/target.h"
@@ -164,6 +165,56 @@ TEST_F(DisplayDrawing, StarFieldMovesOneImageWidthPerFortyUnits) {
     GLdouble matrix[16];
     glGetDoublev(GL_TEXTURE_MATRIX, matrix);
     EXPECT_EQ(matrix[12], 0) << "the texture matrix is left as it was";
+}
+
+TEST_F(DisplayDrawing, PlanetShowsItsGroundUnderItsCloudsAndIsSkippedOutOfView) {
+    writeimage("texture/planet0.tga", 8, 8, {255, 0, 0, 255});
+    writeimage("texture/effect5.tga", 8, 8, {255, 255, 255, 255});
+    planetclass planet; // at (4, 0), radius 4
+    display->beginspaceview(cameraclass{0, 0, -7});
+    display->drawplanet(planet, cameraclass{0, 0, -7});
+    // The clouds cover the ground at 0.45.
+    EXPECT_TRUE(near(world(readback(), 2, 0), {255, 115, 115}));
+    glClear(GL_COLOR_BUFFER_BIT);
+    planet.x = 20;
+    display->drawplanet(planet, cameraclass{0, 0, -7});
+    for (uint8_t v : readback())
+        ASSERT_EQ(v, 0);
+    EXPECT_FALSE(bank->loaded(textureset::planet, 1));
+}
+
+TEST_F(DisplayDrawing, ShieldRippleShowsItsFlickerColourAtItsAlpha) {
+    writeimage("texture/sheald0.tga", 8, 8, {255, 255, 255, 255});
+    shipclass& ship = *game.player;
+    ship.shielddisplay->addripple(1, 100, 0, 0, 0);
+    shealdrippleclass& ripple = *ship.shielddisplay->slots[0];
+    ripple.age = 50; // half its life: alpha 0.5
+    std::srand(3);
+    const int r = std::rand() % 100, g = std::rand() % 100, b = std::rand() % 100;
+    std::srand(3);
+    const rippleshade shade = settleripple(ripple);
+    ASSERT_DOUBLE_EQ(shade.alpha, 0.5);
+    display->beginspaceview(cameraclass{0, 0, -7});
+    shipcatalogue.selectmodel(ripple.model);
+    display->drawripple(ship, ripple, shade);
+    // The brightest pixel of the bubble, away from the image's clamped edges, shows the colour at
+    // half strength over black.
+    const auto pixels = readback();
+    rgb brightest{0, 0, 0};
+    for (double x = -0.15; x <= 0.15; x += 0.01)
+        for (double y = -0.15; y <= 0.15; y += 0.01) {
+            const rgb p = world(pixels, x, y);
+            if (p[0] + p[1] + p[2] > brightest[0] + brightest[1] + brightest[2])
+                brightest = p;
+        }
+    EXPECT_TRUE(near(brightest, {int(r * 0.01 * 0.5 * 255 + 0.5), int(g * 0.01 * 0.5 * 255 + 0.5),
+                                 int(b * 0.01 * 0.5 * 255 + 0.5)}));
+    GLint func = 0;
+    glGetIntegerv(GL_ALPHA_TEST_FUNC, &func);
+    GLfloat ref = 0;
+    glGetFloatv(GL_ALPHA_TEST_REF, &ref);
+    EXPECT_EQ(func, GL_GREATER);
+    EXPECT_FLOAT_EQ(ref, 0.1f);
 }
 
 TEST_F(DisplayDrawing, DockedViewIsBlackUnderTheMenuAndTheMessages) {

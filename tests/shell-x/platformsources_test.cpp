@@ -8,11 +8,11 @@
 #include "client/shell/input.h"
 #include "common/virtualkeys.h"
 #include "client/sim/calc.h"
-#include "tests/platform-glx/privatexvfb.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
-::testing::Environment* const xserver = ::testing::AddGlobalTestEnvironment(new privatexvfb);
+::testing::Environment* const xserver = addprivatexvfb();
 
 bool xdotool(const std::string& arguments) {
     return std::system(("timeout 10 xdotool " + arguments).c_str()) == 0;
@@ -39,7 +39,7 @@ TEST(PlatformSources, KeysHeldOnTheDisplaySteerTheShipAndRaiseEvents) {
     ASSERT_TRUE(xdotool("keyup r keyup shift keyup Down"));
     EXPECT_EQ(input.keydown[vkdown], 1);
     EXPECT_EQ(input.keydown[vkshift], 1);
-    EXPECT_EQ(input.keydown['R'], 1);
+    EXPECT_EQ(input.keydown[int{'R'}], 1);
     EXPECT_TRUE(input.shiftdown);
     EXPECT_EQ(console.keys, std::string("\x10(R", 3)) << "Shift, Down and 'R', in key order";
     EXPECT_DOUBLE_EQ(world.playership()->controller->trust, 20);

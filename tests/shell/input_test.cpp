@@ -74,12 +74,12 @@ TEST_F(Input, HeldKeyRepeatsAfter250msAndThenAlmostEvery250ms) {
     for (const row& r : rows) {
         step(r.ms, {'X'});
         EXPECT_EQ(console.count('X'), r.events) << "after the step of " << r.ms;
-        EXPECT_EQ(input.keytimer['X'], r.timer);
-        EXPECT_EQ(input.keydown['X'], 1);
+        EXPECT_EQ(input.keytimer[int{'X'}], r.timer);
+        EXPECT_EQ(input.keydown[int{'X'}], 1);
     }
     step(10, {});
-    EXPECT_EQ(input.keytimer['X'], 0u);
-    EXPECT_EQ(input.keydown['X'], 0);
+    EXPECT_EQ(input.keytimer[int{'X'}], 0u);
+    EXPECT_EQ(input.keydown[int{'X'}], 0);
     step(10, {'X'});
     EXPECT_EQ(console.count('X'), 4) << "a new press raises an event at once";
 }

@@ -4,7 +4,7 @@
 
 #include "client/sim/systemcalc.h"
 #include "client/sim/systems.h"
-#include "worldfixture.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "client/sim/calc.h"
 #include "client/sim/projectilecalc.h"
 #include "client/sim/target.h"
-#include "worldfixture.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 

@@ -1,14 +1,11 @@
 #pragma once
 // A sound layer that answers as the silent one does and writes down every call with its values,
 // naming samples and streams by their files; its version and the start's success can be set.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include "tests/sound/datafolder.h"
 
 #include "client/sound/silent/silentsoundlayer.h"
 
@@ -145,26 +142,4 @@ class recordinglayerclass final : public soundlayerclass {
     bool silentchosen = false;
     int failure = 0;
     std::map<const void*, std::string> names;
-};
-
-// Runs a test inside a fresh folder of its own, so the game's relative data folders are the test's.
-class datafoldertest : public ::testing::Test {
-  protected:
-    datafoldertest() {
-        char name[] = "/tmp/corvane-sound-XXXXXX";
-        folder = mkdtemp(name);
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
-    }
-    ~datafoldertest() override {
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(folder);
-    }
-    // An empty file (enough for the silent layer) or the given bytes.
-    void put(const std::string& path, const std::string& bytes = "RIFF") {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-
-    std::filesystem::path folder, previous;
 };

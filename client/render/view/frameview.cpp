@@ -4,9 +4,9 @@
 #include "client/sim/catalogue.h"
 #include "client/sim/particlestream.h"
 #include "client/sim/projectilecalc.h"
-#include "common/random.h"
 #include "client/sim/shealddisplay.h"
 #include "client/sim/target.h"
+#include "common/random.h"
 
 #include <cmath>
 

@@ -3,9 +3,12 @@
 // 1 or more, so a plain channel number 0 to 63 can still name a channel and a kept handle of an
 // earlier sound on the same channel is told apart from the current one.
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "client/sound/layer/soundlayer.h"
+
+static_assert(soundchannels == 64, "one bit a channel in a 64-bit word");
 
 class channelhandlesclass {
   public:
@@ -13,16 +16,21 @@ class channelhandlesclass {
     int channel(int handle) const;
     // A new sound starts on channel: its new handle.
     int open(int channel);
-    // The lowest channel for anychannel: not reserved and not busy(channel); -1 when none.
-    template <class busyfunction> int findfree(busyfunction busy) const {
-        for (int c = 0; c < soundchannels; ++c)
-            if (!reserved[c] && !busy(c))
-                return c;
-        return -1;
+    // The lowest channel for anychannel: neither reserved nor busy; -1 when none.
+    int findfree() const {
+        const uint64_t taken = busy | reserved;
+        return ~taken == 0 ? -1 : std::countr_zero(~taken);
     }
-
-    std::array<bool, soundchannels> reserved = {};
+    void setbusy(int c, bool on) { set(busy, c, on); }
+    void setreserved(int c, bool on) { set(reserved, c, on); }
 
   private:
+    static void set(uint64_t& bits, int c, bool on) {
+        const uint64_t bit = uint64_t{1} << c;
+        bits = on ? bits | bit : bits & ~bit;
+    }
+
     std::array<int32_t, soundchannels> serial = {};
+    uint64_t busy = 0;     // bit c: channel c is playing or about to
+    uint64_t reserved = 0; // bit c: channel c is kept from anychannel
 };

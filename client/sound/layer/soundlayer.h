@@ -10,6 +10,8 @@
 //   kept after its sound ended does not reach the next sound on that channel (calls with a stale
 //   handle fail with soundinvalidparam and change nothing). A plain number 0 to 63 names the
 //   channel itself. -1 is returned when nothing could play (soundnochannel or the handle's error).
+// - Playing: a sound that ends by itself is seen as ended (and its channel free) from the next
+//   update3d on.
 // - Reserved: a reserved channel is never taken by anychannel, playing or not, until unreserved.
 // - Frequency: the playback rate in Hz against the sample's own rate (a 22050 Hz sample played at
 //   11025 sounds an octave lower and lasts twice as long); ownfrequency (-1) plays it as recorded.

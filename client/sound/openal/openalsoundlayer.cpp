@@ -126,6 +126,7 @@ struct openalsoundlayerclass::song final : soundsong {
 struct openalsoundlayerclass::channelstate {
     ALuint source = 0;
     bool pending = false;     // started; begins at the next update3d
+    bool sounding = false;    // playing as the last update3d saw it (or started since)
     bool waited = false;      // a pending sound without a position has waited one update3d for it
     bool hasposition = false; // given a position since it started
     bool placed = false;
@@ -160,11 +161,7 @@ int openalsoundlayerclass::usable(int handle) {
 
 bool openalsoundlayerclass::busy(int c) const {
     const channelstate& ch = channels[c];
-    if (ch.pending || ch.playingstream)
-        return true;
-    ALint state = AL_STOPPED;
-    alGetSourcei(ch.source, AL_SOURCE_STATE, &state);
-    return state == AL_PLAYING;
+    return ch.pending || ch.sounding || ch.playingstream;
 }
 
 void openalsoundlayerclass::detachstream(int c) {
@@ -175,6 +172,7 @@ void openalsoundlayerclass::detachstream(int c) {
     alSourcei(ch.source, AL_BUFFER, 0);
     ch.playingstream->channel = -1;
     ch.playingstream = nullptr;
+    handles.setbusy(c, busy(c));
 }
 
 void openalsoundlayerclass::stopchannel(int c) {
@@ -182,6 +180,8 @@ void openalsoundlayerclass::stopchannel(int c) {
     channelstate& ch = channels[c];
     alSourceStop(ch.source);
     ch.pending = false;
+    ch.sounding = false;
+    handles.setbusy(c, false);
 }
 
 bool openalsoundlayerclass::owns(const soundstream* s) const {
@@ -384,8 +384,7 @@ int openalsoundlayerclass::playsound3dattrib(int channel, soundsample* s, int fr
         return fail(soundnotinit), -1;
     if (!s)
         return fail(soundinvalidparam), -1;
-    const int c =
-        channel == anychannel ? handles.findfree([&](int i) { return busy(i); }) : handles.channel(channel);
+    const int c = channel == anychannel ? handles.findfree() : handles.channel(channel);
     if (c < 0)
         return fail(channel == anychannel ? soundnochannel : soundinvalidparam), -1;
     stopchannel(c);
@@ -417,6 +416,7 @@ int openalsoundlayerclass::playsound3dattrib(int channel, soundsample* s, int fr
         panposition(src, pan);
     }
     ch.pending = true;
+    handles.setbusy(c, true);
     return handles.open(c);
 }
 
@@ -476,7 +476,7 @@ bool openalsoundlayerclass::setreserved(int handle, bool reserved) {
     const int c = usable(handle);
     if (c < 0)
         return false;
-    handles.reserved[static_cast<size_t>(c)] = reserved;
+    handles.setreserved(c, reserved);
     return true;
 }
 
@@ -576,7 +576,19 @@ void openalsoundlayerclass::update3d() {
             continue;
         }
         ch.pending = false;
+        ch.sounding = true;
         alSourcePlay(ch.source);
+    }
+    // Sounds that ended by themselves free their channels here, once a step, rather than at
+    // every call that asks.
+    for (int c = 0; c < soundchannels; ++c) {
+        channelstate& ch = channels[c];
+        if (!ch.sounding || ch.pending || ch.playingstream)
+            continue;
+        ALint state = AL_STOPPED;
+        alGetSourcei(ch.source, AL_SOURCE_STATE, &state);
+        ch.sounding = state == AL_PLAYING;
+        handles.setbusy(c, busy(c));
     }
 }
 
@@ -616,8 +628,7 @@ int openalsoundlayerclass::streamplay(int channel, soundstream* st) {
     auto* s = static_cast<stream*>(st);
     if (s->channel >= 0)
         stopchannel(s->channel);
-    const int c =
-        channel == anychannel ? handles.findfree([&](int i) { return busy(i); }) : handles.channel(channel);
+    const int c = channel == anychannel ? handles.findfree() : handles.channel(channel);
     if (c < 0)
         return fail(channel == anychannel ? soundnochannel : soundinvalidparam), -1;
     stopchannel(c);
@@ -645,6 +656,7 @@ int openalsoundlayerclass::streamplay(int channel, soundstream* st) {
     s->atend = queued < streambuffers;
     ch.playingstream = s;
     s->channel = c;
+    handles.setbusy(c, true);
     alSourcePlay(src);
     wake.notify_all();
     return handles.open(c);

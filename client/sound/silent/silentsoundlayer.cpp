@@ -139,7 +139,7 @@ int silentsoundlayerclass::playsound3dattrib(int channel, soundsample* s, int, i
         return fail(soundinvalidparam), -1;
     int c = channel;
     if (channel == anychannel)
-        c = handles.findfree([&](int i) { return channels[i].playing; });
+        c = handles.findfree();
     else
         c = handles.channel(channel);
     if (c < 0)
@@ -147,6 +147,7 @@ int silentsoundlayerclass::playsound3dattrib(int channel, soundsample* s, int, i
     if (channels[c].playingstream)
         channels[c].playingstream->channel = -1;
     channels[c] = channelstate{true, (static_cast<sample*>(s)->mode & loopnormal) != 0, nullptr};
+    handles.setbusy(c, true);
     return handles.open(c);
 }
 
@@ -174,7 +175,7 @@ bool silentsoundlayerclass::setreserved(int handle, bool reserved) {
     const int c = usable(handle);
     if (c < 0)
         return false;
-    handles.reserved[c] = reserved;
+    handles.setreserved(c, reserved);
     return true;
 }
 
@@ -190,6 +191,7 @@ bool silentsoundlayerclass::stopsound(int handle) {
     if (channels[c].playingstream)
         channels[c].playingstream->channel = -1;
     channels[c] = channelstate{};
+    handles.setbusy(c, false);
     return true;
 }
 
@@ -204,7 +206,8 @@ void silentsoundlayerclass::listenersetdopplerfactor(float) {}
 
 void silentsoundlayerclass::update3d() {
     std::vector<stream*> ended;
-    for (channelstate& c : channels) {
+    for (int i = 0; i < soundchannels; ++i) {
+        channelstate& c = channels[i];
         if (!c.playing || c.looping)
             continue;
         if (c.playingstream) {
@@ -212,6 +215,7 @@ void silentsoundlayerclass::update3d() {
             ended.push_back(c.playingstream);
         }
         c = channelstate{};
+        handles.setbusy(i, false);
     }
     // A callback may close or open streams, so each is looked up again before it is called.
     for (stream* s : ended)
@@ -233,13 +237,13 @@ int silentsoundlayerclass::streamplay(int channel, soundstream* s) {
     if (!owns(s))
         return fail(soundinvalidparam), -1;
     auto* st = static_cast<stream*>(s);
-    int c = channel == anychannel ? handles.findfree([&](int i) { return channels[i].playing; })
-                                  : handles.channel(channel);
+    int c = channel == anychannel ? handles.findfree() : handles.channel(channel);
     if (c < 0)
         return fail(channel == anychannel ? soundnochannel : soundinvalidparam), -1;
     if (st->channel >= 0)
         stopsound(st->channel);
     channels[c] = channelstate{true, (st->mode & loopnormal) != 0, st};
+    handles.setbusy(c, true);
     st->channel = handles.open(c);
     return st->channel;
 }
