@@ -6,11 +6,24 @@ voiceclass::voiceclass(soundlayerclass& layer_, std::string folder_)
     : layer(layer_), folder(std::move(folder_)) {}
 
 voiceclass::~voiceclass() {
-    std::lock_guard lock(guard);
-    queue.clear();
-    // The stream's end must not reach a voice that is gone.
-    if (voicestream)
-        layer.streamclose(voicestream);
+    // The layer may be ending a clip on its own thread right now: once closing is set no end
+    // notice plays anything, and closing a stream waits for a notice under way. The lock is not
+    // held meanwhile, since that notice takes it.
+    soundstream* last = nullptr;
+    for (;;) {
+        soundstream* current = nullptr;
+        {
+            std::lock_guard lock(guard);
+            closing = true;
+            queue.clear();
+            current = voicestream;
+        }
+        if (current == last)
+            break;
+        if (current)
+            layer.streamclose(current);
+        last = current;
+    }
 }
 
 bool voiceclass::speaking() const {
@@ -84,7 +97,7 @@ void voiceclass::playnext() {
 bool voiceclass::clipended(soundstream* stream, void*, int, int) {
     std::lock_guard lock(guard);
     // An end notice of a clip already replaced changes nothing.
-    if (stream != voicestream)
+    if (closing || stream != voicestream)
         return true;
     if (!queue.empty()) {
         playnext();

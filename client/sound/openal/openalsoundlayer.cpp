@@ -677,7 +677,10 @@ bool openalsoundlayerclass::streamstop(soundstream* st) {
 bool openalsoundlayerclass::streamclose(soundstream* st) {
     if (silent)
         return silent->streamclose(st);
-    std::lock_guard lock(guard);
+    std::unique_lock lock(guard);
+    // The owner of a callback may be going away after this; a callback may close its own stream.
+    if (std::this_thread::get_id() != feeder.get_id())
+        calledback.wait(lock, [&] { return !callingback; });
     if (!owns(st))
         return fail(soundinvalidparam);
     auto* s = static_cast<stream*>(st);
@@ -832,10 +835,13 @@ void openalsoundlayerclass::feeding() {
         if (ended.empty())
             continue;
         // The callbacks may call the layer, so they run without its lock.
+        callingback = true;
         lock.unlock();
         for (endnotice& e : ended)
             if (e.callback)
                 e.callback(e.s, nullptr, 0, e.user);
         lock.lock();
+        callingback = false;
+        calledback.notify_all();
     }
 }
