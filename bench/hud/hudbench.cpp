@@ -1,15 +1,14 @@
 // What the interface adds to a frame of the space view: the empty space view (star field, the
 // planet and the player's ship at rest) against the same frame with the head-up display and five
-// messages over it, apart and in turn. Each iteration clears, draws one 1024 × 768 frame into a hidden GL
-// drawing and waits for it with glFinish, so the time is the renderer's whole work for the frame. Mesa's
-// software renderer draws in the calling thread here (LP_NUM_THREADS=0 unless set), so the CPU time is the
-// whole of the renderer's work and stays comparable on a busy machine. Needs DISPLAY (e.g. an Xvfb) and the
-// build's game folder with its textures.
+// messages over it, apart and in turn. Each iteration clears, draws one 1024 × 768 frame into a
+// hidden GL drawing and waits for it with glFinish. Times are wall-clock: the software renderer
+// rasterises on threads of its own (one a core, or LP_NUM_THREADS) and glFinish waits for them;
+// LP_NUM_THREADS=0 draws in the calling thread, the single-core figure.
+// Needs DISPLAY (e.g. an Xvfb) and the build's game folder with its textures.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -36,7 +35,6 @@ class reportfailure final : public texturefailureclass {
 // One game, one GL drawing, one bank; the frame drawn with or without the interface.
 struct benchframe {
     benchframe() {
-        setenv("LP_NUM_THREADS", "0", 0);
         std::filesystem::current_path(std::filesystem::path(CORVANE_BINARY_DIR) / "game");
         context = std::make_unique<glcontextclass>(width, height);
         if (!context->valid() || !context->makecurrent())
@@ -91,15 +89,15 @@ void run(benchmark::State& state, frameoverlayclass& overlay) {
 void emptyspaceview(benchmark::State& state) {
     run(state, frame().nooverlay);
 }
-BENCHMARK(emptyspaceview)->Unit(benchmark::kMillisecond);
+BENCHMARK(emptyspaceview)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void spaceviewwithhudandfivemessages(benchmark::State& state) {
     run(state, frame().overlay);
 }
-BENCHMARK(spaceviewwithhudandfivemessages)->Unit(benchmark::kMillisecond);
+BENCHMARK(spaceviewwithhudandfivemessages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Both frames in turn, each timed on the process's CPU clock, so a busy machine slows both alike:
-// the counters give each frame's mean and what the interface adds in percent.
+// Both frames in turn, so a busy machine slows both alike: the counters give each frame's mean
+// and what the interface adds in percent.
 void interfaceshare(benchmark::State& state) {
     benchframe& f = frame();
     if (!f.valid()) {
@@ -108,18 +106,18 @@ void interfaceshare(benchmark::State& state) {
     }
     displayclass empty(f.game.world, f.bank, f.nooverlay), full(f.game.world, f.bank, f.overlay);
     f.draw(full);
-    auto cpu = [] {
+    auto now = [] {
         timespec t;
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        clock_gettime(CLOCK_MONOTONIC, &t);
         return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
     };
     double emptyms = 0, fullms = 0;
     for (auto _ : state) {
-        double t0 = cpu();
+        double t0 = now();
         f.draw(empty);
-        double t1 = cpu();
+        double t1 = now();
         f.draw(full);
-        fullms += cpu() - t1;
+        fullms += now() - t1;
         emptyms += t1 - t0;
     }
     const double n = double(state.iterations());
@@ -129,7 +127,7 @@ void interfaceshare(benchmark::State& state) {
     state.counters["pixels"] = width * height;
     state.counters["messages"] = double(f.game.messages.list().size());
 }
-BENCHMARK(interfaceshare)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(interfaceshare)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 } // namespace
 

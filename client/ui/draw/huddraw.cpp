@@ -7,6 +7,7 @@
 #include "client/sim/calc.h"
 #include "client/sim/ship.h"
 #include "client/sim/target.h"
+#include "client/ui/draw/glyphbatch.h"
 #include "client/ui/hudreadout.h"
 #include "client/ui/messages.h"
 
@@ -37,22 +38,21 @@ void drawflightpanel(texturebankclass& bank, const shipclass& ship) {
     blendon();
     bank.drawquad(0);
     glDisable(GL_BLEND);
-    // 2.2.
+    // 2.2. The rows' texts go to the screen in one draw, in the order the rows list them.
     const flightreadoutclass f = flightreadout(ship);
-    const float labelx = p.x - 0.13f, numberx = p.x - 0.07f, z = p.z + 0.001f;
-    auto row = [&](const char* label, float dy) { drawtext(bank, nulltext, labelx, p.y + dy, z, label); };
-    row("S:", 0.12f);
-    drawnumber(bank, nulltext, numberx, p.y + 0.12f, z, static_cast<float>(f.speed), 3, false);
-    row("A:", 0.08f);
-    drawnumber(bank, nulltext, numberx, p.y + 0.08f, z, static_cast<float>(f.accel), 3, false);
-    row("X:", 0.04f);
-    drawnumber(bank, nulltext, numberx, p.y + 0.04f, z, static_cast<float>(f.x), 0, true);
-    row("Y:", 0);
-    drawnumber(bank, nulltext, numberx, p.y, z, static_cast<float>(f.y), 0, true);
-    row("F:", -0.04f);
-    drawnumber(bank, nulltext, numberx, p.y - 0.04f, z, static_cast<float>(f.fulepercent), 3, false);
-    row("T:", -0.08f);
-    drawtime(bank, nulltext, numberx, p.y - 0.08f, z, static_cast<float>(f.fuletime));
+    const float labelx = p.x - 0.13f, numberx = p.x - 0.07f;
+    glyphbatchclass text(bank);
+    auto row = [&](const char* label, float dy, const std::string& number) {
+        text.add(labelx, p.y + dy, label);
+        text.add(numberx, p.y + dy, number.c_str());
+    };
+    row("S:", 0.12f, formatnumber(static_cast<float>(f.speed), 3, false));
+    row("A:", 0.08f, formatnumber(static_cast<float>(f.accel), 3, false));
+    row("X:", 0.04f, formatnumber(static_cast<float>(f.x), 0, true));
+    row("Y:", 0, formatnumber(static_cast<float>(f.y), 0, true));
+    row("F:", -0.04f, formatnumber(static_cast<float>(f.fulepercent), 3, false));
+    row("T:", -0.08f, formattime(static_cast<float>(f.fuletime)));
+    text.draw(p.z + 0.001f);
 }
 
 void drawsystemspanel(texturebankclass& bank, const shipclass& ship) {
@@ -72,39 +72,41 @@ void drawsystemspanel(texturebankclass& bank, const shipclass& ship) {
     bank.drawquad(2);
     glDisable(GL_BLEND);
     // 3.2. One row a system, the fuel row lowest.
-    const float z = q.z + 0.001f;
+    glyphbatchclass text(bank);
     for (int k = 0; k < 5; ++k) {
         const float y = q.y + 0.043f * k + 0.02f;
-        drawtext(bank, nulltext, q.x - 0.3f, y, z, systemletters[k]);
+        text.add(q.x - 0.3f, y, systemletters[k]);
         const auto row = systemrow(*ship.systems[k]);
         for (int i = 0; i < systemcolumns; ++i) {
             const float xi = q.x - 0.25f + 0.19f * i;
-            drawnumber(bank, nulltext, xi + 0.06f, y, z, static_cast<float>(row[i]), 0, false);
-            drawtext(bank, nulltext, xi, y, z, systemcolumnlabels[i]);
+            text.add(xi + 0.06f, y, formatnumber(static_cast<float>(row[i]), 0, false).c_str());
+            text.add(xi, y, systemcolumnlabels[i]);
         }
     }
+    text.draw(q.z + 0.001f);
 }
 
 void drawnavigation(texturebankclass& bank, const shipclass& ship) {
     const origin& n = navigation;
     glLoadIdentity();
     const navreadoutclass r = navreadout(*ship.movement);
-    const float z = n.z + 0.001f;
-    drawnumber(bank, nulltext, n.x, n.y, z, static_cast<float>(r.course), 0, true);
-    drawnumber(bank, nulltext, n.x, n.y - 0.05f, z, static_cast<float>(r.error), 0, true);
-    drawnumber(bank, nulltext, n.x, n.y - 0.1f, z, static_cast<float>(r.heading), 0, true);
+    glyphbatchclass text(bank);
+    text.add(n.x, n.y, formatnumber(static_cast<float>(r.course), 0, true).c_str());
+    text.add(n.x, n.y - 0.05f, formatnumber(static_cast<float>(r.error), 0, true).c_str());
+    text.add(n.x, n.y - 0.1f, formatnumber(static_cast<float>(r.heading), 0, true).c_str());
+    text.draw(n.z + 0.001f);
 }
 
-void drawtarget(texturebankclass& bank, const targetclass& target) {
+// The target readout shares the head-up plane with the frames-per-second figure, drawn just before.
+void addtarget(glyphbatchclass& text, const targetclass& target) {
     targetreadoutclass r;
     if (!targetreadout(target, r))
         return;
     const origin& t = targetpanel;
-    glLoadIdentity();
-    drawtext(bank, nulltext, t.x, t.y, t.z, r.bearing.c_str());
-    drawtime(bank, nulltext, t.x, t.y - 0.05f, t.z, static_cast<float>(r.closetime));
-    drawtext(bank, nulltext, t.x, t.y - 0.1f, t.z, r.distance.c_str());
-    drawtext(bank, nulltext, t.x + 0.1f, t.y + 0.05f, t.z, r.hullname.c_str());
+    text.add(t.x, t.y, r.bearing.c_str());
+    text.add(t.x, t.y - 0.05f, formattime(static_cast<float>(r.closetime)).c_str());
+    text.add(t.x, t.y - 0.1f, r.distance.c_str());
+    text.add(t.x + 0.1f, t.y + 0.05f, r.hullname.c_str());
 }
 } // namespace
 
@@ -114,9 +116,10 @@ void drawhud(texturebankclass& bank, const calcclass& world, const char* fpstext
     drawflightpanel(bank, ship);
     drawsystemspanel(bank, ship);
     drawnavigation(bank, ship);
-    glLoadIdentity();
-    drawtext(bank, nulltext, 0.87f, 0.68f, hudz, fpstext);
-    drawtarget(bank, *world.target);
+    glyphbatchclass text(bank);
+    text.add(0.87f, 0.68f, fpstext);
+    addtarget(text, *world.target);
+    text.draw(hudz);
     glPopMatrix();
 }
 
@@ -129,11 +132,12 @@ void drawdockedlabel(texturebankclass& bank, const calcclass& world) {
 
 void drawmessages(texturebankclass& bank, const messageclass& messages, int viewmode) {
     float y = viewmode == 1 ? -0.7f : -0.495f;
+    glyphbatchclass text(bank);
     for (const auto& m : messages.list()) {
-        const double alpha = 1 - static_cast<double>(m->age) / m->duration;
-        glColor4f(1, 1, 1, static_cast<float>(alpha));
-        drawtext(bank, nulltext, static_cast<float>(m->xoffset - 0.99), y, hudz, m->text);
-        glColor4f(1, 1, 1, 1);
+        // Each fades from opaque to clear over its lifetime.
+        const float colour[4] = {1, 1, 1, static_cast<float>(1 - static_cast<double>(m->age) / m->duration)};
+        text.add(static_cast<float>(m->xoffset - 0.99), y, m->text, colour);
         y += 0.04f;
     }
+    text.draw(hudz);
 }
