@@ -84,7 +84,7 @@ void voiceclass::playnext() {
         }
         if (voicestream)
             layer.streamclose(voicestream);
-        voicestream = layer.streamopenfile(path.c_str(), unplacedmode | 0x20 | 0x08 | loopoff, 0);
+        voicestream = layer.streamopenfile(path.c_str(), unplacedmode | monomode | eightbitsmode | loopoff, 0);
         voicechannel = layer.streamplay(anychannel, voicestream);
         layer.streamsetendcallback(
             voicestream, [this](soundstream* s, void* b, int l, int u) { return clipended(s, b, l, u); }, 0);
