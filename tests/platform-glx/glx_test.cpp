@@ -1,7 +1,7 @@
 // GLX on a private X server: the full-screen window, its activation notices, and drawings read back
 // both from the back buffer before the swap and from the window on the screen after it.
 #include "platform/glx.h"
-#include "tests/platform-glx/privatexvfb.h"
+#include "tests/support/xvfb.h"
 
 #include <GL/gl.h>
 #include <X11/Xlib.h>
@@ -41,7 +41,7 @@ class GlxWindow : public ::testing::Test {
         }
         return false;
     }
-    std::string info() { return shell("xwininfo -id " + std::to_string(window)); }
+    std::string info() { return shelloutput("xwininfo -id " + std::to_string(window)); }
 
     windowhandle window = 0;
     std::vector<message> messages;
@@ -87,13 +87,13 @@ TEST_F(GlxWindow, CoversTheScreenAsAnOverrideRedirectPopupWithoutAWindowManager)
     for (const char* line : {"Absolute upper-left X:  0\n", "Absolute upper-left Y:  0\n", "Width: 1024\n",
                              "Height: 768\n", "Map State: IsViewable\n", "Override Redirect State: yes\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
-    EXPECT_EQ(shell("xprop -id " + std::to_string(window) + " WM_NAME"), "WM_NAME(STRING) = \"Corvane\"\n");
+    EXPECT_EQ(shelloutput("xprop -id " + std::to_string(window) + " WM_NAME"), "WM_NAME(STRING) = \"Corvane\"\n");
 }
 
 TEST_F(GlxWindow, ActivationNoticesFollowTheFocus) {
     ASSERT_NE(create(), 0u);
     ASSERT_TRUE(waitforactivate(1));
-    otherwindow other;
+    otherwindowclass other;
     messages.clear();
     ASSERT_TRUE(other.focus());
     EXPECT_TRUE(waitforactivate(0));
@@ -112,7 +112,7 @@ TEST_F(GlxWindow, AsksForFullScreenStateWhenAWindowManagerRuns) {
     EXPECT_TRUE(windowmanagerrunning());
     ASSERT_NE(create(), 0u);
     XSync(manager, False);
-    EXPECT_EQ(shell("xprop -id " + std::to_string(window) + " _NET_WM_STATE"),
+    EXPECT_EQ(shelloutput("xprop -id " + std::to_string(window) + " _NET_WM_STATE"),
               "_NET_WM_STATE(ATOM) = _NET_WM_STATE_FULLSCREEN\n");
     EXPECT_NE(info().find("Override Redirect State: no\n"), std::string::npos);
     XCloseDisplay(manager);
@@ -138,7 +138,7 @@ TEST_F(GlxWindow, DrawingIsReadBackFromTheBackBufferAndFromTheScreen) {
     glFinish();
     pumpmessages();
     // The screen's picture of the window, top row first.
-    std::string rgb = shell("import -window " + std::to_string(window) + " -depth 8 rgb:-");
+    std::string rgb = shelloutput("import -window " + std::to_string(window) + " -depth 8 rgb:-");
     ASSERT_EQ(rgb.size(), size_t(1024 * 768 * 3));
     auto at = [&](int x, int y) {
         const char* p = rgb.data() + (size_t(y) * 1024 + size_t(x)) * 3;

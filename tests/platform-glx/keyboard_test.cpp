@@ -1,6 +1,6 @@
 // The display's key state under virtual-key codes, driven by xdotool on a private X server.
 #include "platform/keyboard.h"
-#include "tests/platform-glx/privatexvfb.h"
+#include "tests/support/xvfb.h"
 
 #include <X11/Xlib.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-::testing::Environment* const xvfb = ::testing::AddGlobalTestEnvironment(new privatexvfb);
+::testing::Environment* const xvfb = addprivatexvfb();
 
 struct keycase {
     const char* keysym; // X keysym name, as xdotool takes it
@@ -74,9 +74,9 @@ TEST(Keyboard, SeveralKeysHeldTogetherAreAllSeen) {
 }
 
 TEST(Keyboard, KeysAreSeenWhileAnotherProgramsWindowHasTheFocus) {
-    otherwindow other;
+    otherwindowclass other;
     ASSERT_TRUE(other.focus());
-    ASSERT_EQ(shell("xdotool getwindowfocus"), other.id + "\n");
+    ASSERT_EQ(shelloutput("xdotool getwindowfocus"), other.id + "\n");
     xdotool("keydown Next");
     EXPECT_EQ(held(), std::vector<int>{0x22});
     xdotool("keyup Next");

@@ -14,71 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
-
-// One Xvfb per test program, so keys, focus and the tray of one test never reach another.
-class privatexserver : public testing::Environment {
-  public:
-    void SetUp() override {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        server = fork();
-        if (server == 0) {
-            // Ends with the test program, however it ends.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            close(ready[0]);
-            std::string fd = std::to_string(ready[1]);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(ready[1]);
-        std::string number;
-        char c;
-        pollfd watched{ready[0], POLLIN, 0};
-        while (poll(&watched, 1, 10000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
-        close(ready[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-    }
-    void TearDown() override {
-        disconnectdisplay();
-        if (server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-        }
-    }
-
-  private:
-    pid_t server = -1;
-};
-
-const testing::Environment* const xserver = testing::AddGlobalTestEnvironment(new privatexserver);
-
-} // namespace
-
-int shell(const std::string& command, std::string* output) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return -1;
-    }
-    std::string text;
-    char buffer[256];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        text.append(buffer, got);
-    }
-    int status = pclose(pipe);
-    if (output != nullptr) {
-        *output = text;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+const ::testing::Environment* const xserver = addprivatexvfb();
 
 bool pumpuntil(const std::function<bool()>& done, unsigned timeoutms) {
     uint32_t start = tickcount();

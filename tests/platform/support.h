@@ -6,8 +6,8 @@
 #include <sys/types.h>
 #include <vector>
 
-// Runs a shell command; returns its exit status and fills output with its standard output.
-int shell(const std::string& command, std::string* output = nullptr);
+#include "tests/support/xvfb.h"
+
 
 // Pumps messages until done() holds or timeoutms passes; returns done().
 bool pumpuntil(const std::function<bool()>& done, unsigned timeoutms = 5000);

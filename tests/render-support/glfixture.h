@@ -1,12 +1,12 @@
 #pragma once
-// Drawing tests: a private X server for the test program, a hidden GL drawing of a fixed size with
-// the game's drawing state, a fresh game folder as working directory, and the drawing read back
-// from the back buffer before any swap (the front buffer reads as zeros on the software renderer).
+// Drawing tests: the off-screen GL context of the tests' support on the program's private X server,
+// with the game's drawing state and a fresh game folder as working directory.
 #include "client/render/drawstate.h"
 #include "client/render/texturebank.h"
 #include "platform/glx.h"
-#include "tests/platform-glx/privatexvfb.h"
 #include "tests/render/tgafixture.h"
+#include "tests/support/glcontext.h"
+#include "tests/support/xvfb.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -34,21 +34,17 @@ inline void writeimage(const std::string& path, int width, int height, std::arra
     file.write(path);
 }
 
-class glfixture : public ::testing::Test {
+class glfixture : public glcontextfixture {
   protected:
-    static constexpr int width = 320, height = 240;
-
     void SetUp() override {
         char pattern[] = "/tmp/corvanerender.XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
         before = std::filesystem::current_path();
         std::filesystem::current_path(folder);
-        context = std::make_unique<glcontextclass>(width, height);
-        ASSERT_TRUE(context->valid())
-            << "no GL context on " << (getenv("DISPLAY") ? getenv("DISPLAY") : "no display");
-        ASSERT_TRUE(context->makecurrent());
-        glViewport(0, 0, width, height);
+        glcontextfixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         setprojection();
         bank = std::make_unique<texturebankclass>(failures);
         initdrawingstate(*bank);
@@ -56,26 +52,12 @@ class glfixture : public ::testing::Test {
     }
     void TearDown() override {
         bank.reset();
-        context.reset();
+        glcontextfixture::TearDown();
         std::filesystem::current_path(before);
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
 
-    // Red, green, blue of the drawing, bottom row first.
-    std::vector<uint8_t> readback() {
-        glFinish();
-        std::vector<uint8_t> rgb(size_t(width) * height * 3);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-        return rgb;
-    }
-    // One pixel of a readback, counted from the top-left like the screen.
-    static std::array<int, 3> pixel(const std::vector<uint8_t>& rgb, int x, int y) {
-        const size_t at = (size_t(height - 1 - y) * width + size_t(x)) * 3;
-        return {rgb[at], rgb[at + 1], rgb[at + 2]};
-    }
     // Where a point in eye coordinates lands on the drawing, counted from the top-left.
     static std::array<int, 2> project(double x, double y, double z) {
         // The perspective of 45 degrees at 4/3: at depth -z the view is 2 z tan(22.5°) high.
@@ -84,10 +66,9 @@ class glfixture : public ::testing::Test {
     }
 
     texturefailurerecorder failures;
-    std::unique_ptr<glcontextclass> context;
     std::unique_ptr<texturebankclass> bank;
     std::filesystem::path folder, before;
 };
 
 // The X server the drawing tests share.
-inline ::testing::Environment* const renderxvfb = ::testing::AddGlobalTestEnvironment(new privatexvfb);
+inline ::testing::Environment* const renderxvfb = addprivatexvfb();

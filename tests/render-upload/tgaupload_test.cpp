@@ -3,6 +3,7 @@
 #include "client/render/tgaimage.h"
 #include "platform/glx.h"
 #include "tests/render/tgafixture.h"
+#include "tests/support/xvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,11 @@
 
 namespace {
 
+const ::testing::Environment* const xserver = addprivatexvfb();
+
 class TgaUpload : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!getenv("DISPLAY")) {
-            GTEST_SKIP() << "no DISPLAY";
-        }
         char pattern[] = "/tmp/tgaupload.XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
@@ -123,7 +123,7 @@ std::vector<uint8_t> withoutalpha(const std::vector<uint8_t>& rgba) {
 TEST_F(TgaUpload, TrueColourDrawsAsTheImageWithTheClientsFlags) {
     const int w = 16, h = 8;
     glcontextclass context(w, h);
-    ASSERT_TRUE(context.valid());
+    CORVANE_REQUIRE(context.valid(), "a GL context");
     for (int depth : {24, 32}) {
         SCOPED_TRACE(depth);
         const int bpp = depth / 8;
@@ -149,7 +149,7 @@ TEST_F(TgaUpload, RunLengthAndOddWidthsDrawAsTheImageAtLevelZero) {
     // Rows of 5 × 3 bytes are not 4-byte aligned: the upload must not read past them.
     const int w = 5, h = 3;
     glcontextclass context(w, h);
-    ASSERT_TRUE(context.valid());
+    CORVANE_REQUIRE(context.valid(), "a GL context");
     std::vector<uint8_t> file = pattern(w * h, 3, 1);
     std::vector<uint8_t> packets = {0x80 | 14};
     packets.insert(packets.end(), file.begin(), file.begin() + 3);
@@ -167,7 +167,7 @@ TEST_F(TgaUpload, RunLengthAndOddWidthsDrawAsTheImageAtLevelZero) {
 TEST_F(TgaUpload, ColourMappedImagesAreExpandedWithoutPalettedTextures) {
     const int w = 8, h = 4;
     glcontextclass context(w, h);
-    ASSERT_TRUE(context.valid());
+    CORVANE_REQUIRE(context.valid(), "a GL context");
     EXPECT_EQ(tgaGetColorEXT(), nullptr) << "Mesa names no GL_EXT_paletted_texture";
     std::vector<uint8_t> indices = pattern(w * h, 1, 3);
     std::vector<uint8_t> expected;
@@ -194,7 +194,7 @@ TEST_F(TgaUpload, ColourMappedImagesAreExpandedWithoutPalettedTextures) {
 TEST_F(TgaUpload, GreyscaleUploadsAsLuminanceOrAlpha) {
     const int w = 4, h = 4;
     glcontextclass context(w, h);
-    ASSERT_TRUE(context.valid());
+    CORVANE_REQUIRE(context.valid(), "a GL context");
     std::vector<uint8_t> grey = pattern(w * h, 1, 9);
     std::string printed;
     ASSERT_EQ(
@@ -213,7 +213,7 @@ TEST_F(TgaUpload, GreyscaleUploadsAsLuminanceOrAlpha) {
 
 TEST_F(TgaUpload, SixteenBitImagesLeaveTheTextureWithoutAnImage) {
     glcontextclass context(4, 4);
-    ASSERT_TRUE(context.valid());
+    CORVANE_REQUIRE(context.valid(), "a GL context");
     std::string printed;
     EXPECT_EQ(read(tgabytes::header(2, 4, 4, 16).add(std::vector<uint8_t>(32, 0x55)), tgaflagfree, printed),
               1);
@@ -224,7 +224,7 @@ TEST_F(TgaUpload, SixteenBitImagesLeaveTheTextureWithoutAnImage) {
 
 TEST_F(TgaUpload, FailuresPrintTheirMessageAndUploadNothing) {
     glcontextclass context(4, 4);
-    ASSERT_TRUE(context.valid());
+    CORVANE_REQUIRE(context.valid(), "a GL context");
     struct failure {
         tgabytes file;
         unsigned flags;

@@ -8,11 +8,11 @@
 #include "client/shell/input.h"
 #include "common/virtualkeys.h"
 #include "client/sim/calc.h"
-#include "tests/platform-glx/privatexvfb.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
-::testing::Environment* const xserver = ::testing::AddGlobalTestEnvironment(new privatexvfb);
+::testing::Environment* const xserver = addprivatexvfb();
 
 bool xdotool(const std::string& arguments) {
     return std::system(("timeout 10 xdotool " + arguments).c_str()) == 0;

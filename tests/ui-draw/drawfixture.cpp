@@ -7,11 +7,11 @@
 
 #include "client/render/tgadecode.h"
 #include "client/ui/draw/interfacedraw.h"
-#include "tests/platform-glx/privatexvfb.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
-::testing::Environment* const drawxvfb = ::testing::AddGlobalTestEnvironment(new privatexvfb);
+::testing::Environment* const drawxvfb = addprivatexvfb();
 
 const std::filesystem::path gamefolder = std::filesystem::path(CORVANE_BINARY_DIR) / "game";
 const std::filesystem::path referencefolder =

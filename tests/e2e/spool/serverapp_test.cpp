@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
-#include "tests/e2e/spool/privatedisplay.h"
+#include "tests/support/xvfb.h"
 
 TEST(ServerApp, TheFirstStepIsOneMillisecondAndLaterOnesTheTimeBetween) {
-    privatedisplay x;
+    privatexvfbclass x("640x480x24");
+    CORVANE_REQUIRE(x.running(), "a private X server (Xvfb)");
     ASSERT_TRUE(connectdisplay());
     corvaneserver::glwin32wrapperclass server;
     EXPECT_NE(server.serverwindow, 0u);

@@ -15,7 +15,7 @@
 #include "server/connection.h"
 #include "server/serverlink.h"
 #include "server/world.h"
-#include "tests/e2e/spool/privatedisplay.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 struct received {
@@ -38,7 +38,8 @@ packet fortheclient(uint16_t id) {
 } // namespace
 
 TEST(ServerSpool, ReachesALiveWindowAndIsReleasedAtOnceForAGoneOne) {
-    privatedisplay x;
+    privatexvfbclass x("640x480x24");
+    CORVANE_REQUIRE(x.running(), "a private X server (Xvfb)");
     ASSERT_TRUE(connectdisplay());
     const linkmessages messages = registerlinkmessages();
     platformlinkport port;
@@ -94,7 +95,8 @@ TEST(ServerSpool, ReachesALiveWindowAndIsReleasedAtOnceForAGoneOne) {
 }
 
 TEST(ServerRegistry, AnAnnouncementNamingTheBroadcastHandleReachesNoWindow) {
-    privatedisplay x;
+    privatexvfbclass x("640x480x24");
+    CORVANE_REQUIRE(x.running(), "a private X server (Xvfb)");
     ASSERT_TRUE(connectdisplay());
     const linkmessages messages = registerlinkmessages();
     std::vector<received> got;
