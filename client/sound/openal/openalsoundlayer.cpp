@@ -149,14 +149,7 @@ bool openalsoundlayerclass::fail(int code) {
 }
 
 int openalsoundlayerclass::usable(int handle) {
-    if (!initialised) {
-        fail(soundnotinit);
-        return -1;
-    }
-    const int c = handles.channel(handle);
-    if (c < 0)
-        fail(soundinvalidparam);
-    return c;
+    return handles.usable(handle, initialised, error);
 }
 
 bool openalsoundlayerclass::busy(int c) const {
@@ -185,11 +178,11 @@ void openalsoundlayerclass::stopchannel(int c) {
 }
 
 bool openalsoundlayerclass::owns(const soundstream* s) const {
-    return s && std::any_of(streams.begin(), streams.end(), [&](const auto& p) { return p.get() == s; });
+    return holds(streams, s);
 }
 
 bool openalsoundlayerclass::ownssong(const soundsong* s) const {
-    return s && std::any_of(songs.begin(), songs.end(), [&](const auto& p) { return p.get() == s; });
+    return holds(songs, s);
 }
 
 float openalsoundlayerclass::getversion() {
