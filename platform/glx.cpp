@@ -141,7 +141,6 @@ windowhandle createfullscreenwindow(const char* title, windowproc procedure) {
         createvisualwindow(display, config, screenwidth(), screenheight(), !managed, eventmask, colormap);
     if (x11internal::enderrortrap() != Success || !window)
         return 0;
-    settitle(display, window, title);
     if (managed) {
         Atom fullscreen = x11internal::atom("_NET_WM_STATE_FULLSCREEN");
         XChangeProperty(display, window, x11internal::atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
@@ -149,6 +148,11 @@ windowhandle createfullscreenwindow(const char* title, windowproc procedure) {
     }
     x11internal::adoptwindow(window, std::move(procedure));
     x11internal::callprocedure(window, wmcreate, 0, 0);
+    // Named as it is mapped, so whoever finds the window by its name finds it on the screen, not
+    // while its creation (which may take a while, or show a box) still runs.
+    if (!x11internal::ownswindow(window))
+        return 0;
+    settitle(display, window, title);
     XMapRaised(display, window);
     // A window manager hands the focus to a new full-screen window itself; without one the window
     // takes it, or no key would reach it.

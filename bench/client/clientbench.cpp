@@ -23,6 +23,8 @@
 #include "client/shell/app/app.h"
 #include "client/shell/app/glwindow.h"
 #include "client/shell/game.h"
+#include "client/sim/movement.h"
+#include "client/sim/ship.h"
 #include "link/platformport.h"
 #include "platform/window.h"
 
@@ -188,10 +190,12 @@ double statusmegabytes(const char* name) {
     return 0;
 }
 
-// The client's application object in this process (its window, GL context, texture bank and
-// game) logged on, with 1000 computer ships spawned into the world, drawing frames; the clock
-// stands still, so no step runs and no ship is lost.
+// The client's application object in this process (its window, GL context, texture bank, sound
+// and game) logged on, with 1000 computer ships spawned into the world, drawing frames; the clock
+// stands still, so no step runs and no ship is lost. Spread: the ships lie on a grid over the
+// whole world, so a few are on the screen; else all of them sit at the centre, in view.
 void ResidentWithThousandShips(benchmark::State& state) {
+    const bool spread = state.range(0) != 0;
     if (chdir(CORVANE_GAME) != 0) {
         state.SkipWithError("no game folder");
         return;
@@ -206,23 +210,37 @@ void ResidentWithThousandShips(benchmark::State& state) {
     app.link.waitingforserver = false;
     app.link.waitingforid = false;
     app.windowactive = true;
-    for (int k = 0; k < 1000; ++k)
-        app.game->world.spawnship();
+    calcclass& world = app.game->world;
+    for (int k = 0; k < 1000; ++k) {
+        world.spawnship();
+        if (spread) {
+            movementclass& m = *world.others[world.others.size() - 1].movement;
+            m.x = -99.0 + 199.0 * (k % 32) / 32.0;
+            m.y = -99.0 + 199.0 * (k / 32) / 32.0;
+        }
+    }
     for (auto _ : state)
         app.runpass();
-    state.counters["ships"] = double(app.game->world.others.size());
+    state.counters["ships"] = double(world.others.size());
     state.counters["peak_resident_MB"] = statusmegabytes("VmHWM:");
     state.counters["private_MB"] = statusmegabytes("RssAnon:");
     state.counters["limit_MB"] = 100;
     app.freeglobals();
     destroyglwindow();
 }
-BENCHMARK(ResidentWithThousandShips)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(ResidentWithThousandShips)
+    ->ArgName("spread")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
 
 } // namespace
 
 int main(int argc, char** argv) {
     privatedisplay display;
+    // The machine may have no sound card; the client's sound then plays to nothing.
+    setenv("ALSOFT_DRIVERS", "null", 0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

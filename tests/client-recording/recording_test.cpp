@@ -22,6 +22,7 @@ TEST(Recording, WrittenPassesReadBackWithTheirKeysStepsSendsAndFrames) {
     std::ostringstream out;
     recorderclass recorder(out);
     recorder.settings(recordingsettings(1024, 768, "silent"));
+    recorder.message(4000, "music/first song.mod", -0.25);
     recorder.pass(false);
     recorder.press(0x7B, -1);
     recorder.pass(true);
@@ -32,6 +33,7 @@ TEST(Recording, WrittenPassesReadBackWithTheirKeysStepsSendsAndFrames) {
     recorder.pass(true);
     held[0x28] = held[87] = 1;
     recorder.send(2);
+    recorder.message(4000, "music/next\nsong.mod", 0.1);
     recorder.step(200, held);
     recorder.step(50, held);
     recordingclass recording;
@@ -40,6 +42,10 @@ TEST(Recording, WrittenPassesReadBackWithTheirKeysStepsSendsAndFrames) {
     EXPECT_EQ(recording.settings, "screen 1024x768 sound silent");
     ASSERT_EQ(recording.passes.size(), 3u);
     EXPECT_FALSE(recording.passes[0].running);
+    ASSERT_EQ(recording.passes[0].messages.size(), 1u);
+    EXPECT_EQ(recording.passes[0].messages[0].text, "music/first song.mod");
+    EXPECT_EQ(recording.passes[0].messages[0].duration, 4000);
+    EXPECT_EQ(recording.passes[0].messages[0].xoffset, -0.25);
     ASSERT_EQ(recording.passes[1].presses.size(), 1u);
     EXPECT_EQ(recording.passes[1].presses[0].key, 0x7B);
     EXPECT_TRUE(recording.passes[1].frame);
@@ -50,6 +56,10 @@ TEST(Recording, WrittenPassesReadBackWithTheirKeysStepsSendsAndFrames) {
     EXPECT_EQ(last.steps[0].step.keys, (std::vector<int>{0x28, 87}));
     EXPECT_EQ(last.steps[0].senddraws, std::vector<int>{2});
     EXPECT_TRUE(last.steps[1].senddraws.empty());
+    ASSERT_EQ(last.steps[0].messages.size(), 1u);
+    EXPECT_EQ(last.steps[0].messages[0].text, "music/next?song.mod")
+        << "a line end in a name stays on its line";
+    EXPECT_EQ(last.steps[0].messages[0].xoffset, 0.1);
     EXPECT_FALSE(last.frame);
 }
 
@@ -77,6 +87,8 @@ TEST(Recording, BadLinesAreRefusedWithTheirNumber) {
         {std::string(head) + "# pass run\n1 0x28 banana\n", "line 3: the key \"banana\""},
         {std::string(head) + "# pass run\n# send 1\n", "line 3: a send line that no step follows"},
         {std::string(head) + "# key 123\n", "line 2: key lines that no pass follows"},
+        {std::string(head) + "# message 4000\n", "line 2: a message line is"},
+        {std::string(head) + "# message 4000 left text\n", "line 2: the message's x offset \"left\""},
     };
     for (const badcase& c : cases) {
         recordingclass recording;

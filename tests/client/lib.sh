@@ -7,9 +7,12 @@ client=$CORVANE_BIN/CorvaneClient
 sim=$CORVANE_BIN/corvane-sim
 clienthere=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-# The game's images, as the client reads them from its working folder.
-ln -s "$CORVANE_GAME/texture" "$work/texture"
-ln -s "$CORVANE_GAME/texture_high" "$work/texture_high"
+# The game's files, as the client reads them from its working folder.
+for folder in texture texture_high sound music voice; do
+    ln -s "$CORVANE_GAME/$folder" "$work/$folder"
+done
+# The machine may have no sound card: the sound plays to nothing.
+export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 
 # Starts a client named $1 in the scratch folder with the arguments that follow; sets $clientpid.
 startclient() {

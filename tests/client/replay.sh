@@ -31,12 +31,14 @@ xdotool key F12
 tap z
 sleep 0.2
 tap x
-xdotool key F11
 hold Left 0.2
-tap Tab h i Return
-sleep 0.2
 xdotool key F12
+# Each of the server's boxes takes the keyboard focus, so the sends come last; the key poll reads
+# the whole keyboard and still sees the console's keys.
+xdotool key F11
+tap Tab h i Return
 hold w 0.2
+xdotool windowfocus --sync "$w"
 escapeclient "$w"
 grep -q '^# key 122 send [1-9]' "$work/game.rec" || fail "F11 was not recorded with its send"
 grep -q '^# send [1-9]' "$work/game.rec" || fail "the console line was not recorded with its send"
@@ -56,7 +58,7 @@ for f in "$work"/recorded/*.tga; do
     cmp "$f" "$work/$(basename "$f")" || fail "the replay's $(basename "$f") differs from the recorded one"
 done
 "$sim" --frames "$work/game.rec" >"$work/sim.jsonl" || fail "corvane-sim refused the recording"
-cmp "$work/recorded.jsonl" "$work/sim.jsonl" || fail "corvane-sim's world differs from the client's"
+cmp "$work/recorded.jsonl" "$work/sim.jsonl" || { cp "$work/recorded.jsonl" "$work/sim.jsonl" "$work/game.rec" /tmp/; fail "corvane-sim's world differs from the client's"; }
 steps=$(wc -l <"$work/sim.jsonl")
 
 # A bad line: its number and exit code 2, in both programs.

@@ -79,6 +79,8 @@ desktop)
 
 run)
     deb=$(package)
+    # The machine may have no sound card: the game's sound plays to nothing.
+    export ALSOFT_DRIVERS=null
     # shellcheck source=tests/e2e/lib.sh
     source "$CORVANE_SOURCE/tests/e2e/lib.sh"
     root=$work/root

@@ -1,6 +1,8 @@
 #include "tools/corvane-sim/recording.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <istream>
 #include <ostream>
 
@@ -91,6 +93,25 @@ recordingline parserecordingline(std::string_view line, recordingitem& item, std
         }
         return recordingline::send;
     }
+    if (w[1] == "message") {
+        // "# message DURATION XOFFSET TEXT": the text is the rest of the line after one space.
+        char* end = nullptr;
+        if (w.size() < 4 || !number(w[2], -1000000000, 1000000000, item.message.duration)) {
+            error = "a message line is \"# message DURATION XOFFSET TEXT\"";
+            return recordingline::malformed;
+        }
+        const std::string offset(w[3]);
+        item.message.xoffset = std::strtod(offset.c_str(), &end);
+        if (end != offset.c_str() + offset.size()) {
+            error = "the message's x offset \"" + offset + "\" is not a number";
+            return recordingline::malformed;
+        }
+        const std::size_t at = std::size_t(w[3].data() - line.data()) + w[3].size() + 1;
+        item.message.text = at < line.size() ? std::string(line.substr(at)) : "";
+        while (!item.message.text.empty() && item.message.text.back() == '\r')
+            item.message.text.pop_back();
+        return recordingline::message;
+    }
     if (w[1] == "frame") {
         if (w.size() != 2) {
             error = "a frame line is \"# frame\" alone";
@@ -135,6 +156,7 @@ bool readrecording(std::istream& in, recordingclass& recording, std::string& err
         return fail(std::string(error));
     recordedpass pending; // the key lines before the next pass line
     std::vector<int> sends;
+    std::vector<recordedmessage> messages; // before the next step or pass
     bool inpass = false, running = false, firstrun = true;
     auto closepass = [&]() -> bool {
         if (!inpass)
@@ -142,6 +164,7 @@ bool readrecording(std::istream& in, recordingclass& recording, std::string& err
         recordedpass& p = recording.passes.back();
         if (!sends.empty())
             return fail("a send line that no step follows");
+        // Messages after a pass's last step belong to the next pass.
         if (!p.running)
             return true;
         std::vector<unsigned> got;
@@ -177,6 +200,8 @@ bool readrecording(std::istream& in, recordingclass& recording, std::string& err
                 return fail("a log-on pass after the game has started");
             running = item.running;
             pending.running = item.running;
+            pending.messages = std::move(messages);
+            messages.clear();
             pending.line = number;
             recording.passes.push_back(std::move(pending));
             pending = recordedpass{};
@@ -184,6 +209,9 @@ bool readrecording(std::istream& in, recordingclass& recording, std::string& err
             continue;
         case recordingline::send:
             sends.push_back(item.draws);
+            continue;
+        case recordingline::message:
+            messages.push_back(std::move(item.message));
             continue;
         case recordingline::frame:
             if (!inpass || !running)
@@ -208,6 +236,8 @@ bool readrecording(std::istream& in, recordingclass& recording, std::string& err
             return fail("a step after the pass's frame");
         s.senddraws = std::move(sends);
         sends.clear();
+        s.messages = std::move(messages);
+        messages.clear();
         s.line = number;
         recording.passes.back().steps.push_back(std::move(s));
     }
@@ -244,6 +274,16 @@ void recorderclass::step(unsigned ms, const unsigned char held[256]) {
         }
     }
     out << std::endl;
+}
+
+void recorderclass::message(int duration, const char* text, double xoffset) {
+    char offset[32];
+    std::snprintf(offset, sizeof offset, "%.17g", xoffset);
+    std::string shown = text ? text : "";
+    for (char& c : shown)
+        if (c == '\n' || c == '\r')
+            c = '?';
+    out << "# message " << duration << ' ' << offset << ' ' << shown << std::endl;
 }
 
 void recorderclass::frame() {

@@ -8,6 +8,8 @@
 //   # key 122 send 1         ... F11's text was sent, drawing 1 random block number
 //   # pass logon             ... in this pass, which drew the log-on screen
 //   # send 2                 a console line sent during the next step, with its draws
+//   # message 4000 -0.25 T   the music showed text T (for 4000 ms, 0.25 left) before the next
+//                            step, or before the next pass when no step follows in between
 //   16 0x28                  a simulation step of the pass: its ms and the keys held
 //   # frame                  the pass drew a frame
 //   # pass run               the next pass: key lines before a pass line belong to it
@@ -31,15 +33,25 @@ struct recordedpress {
     int senddraws = -1; // F11: the random draws of its send; -1 when nothing was sent
 };
 
+// A message of the music (a song's name), which the replay takes from here rather than from its
+// own music folder.
+struct recordedmessage {
+    int duration = 0; // ms
+    double xoffset = 0;
+    std::string text;
+};
+
 struct recordedstep {
     scenariostep step;
-    std::vector<int> senddraws; // the console lines sent during the step, each with its draws
+    std::vector<int> senddraws;            // the console lines sent during the step, each with its draws
+    std::vector<recordedmessage> messages; // shown during the step
     unsigned line = 0;
 };
 
 struct recordedpass {
     bool running = false; // false: a log-on pass
     std::vector<recordedpress> presses;
+    std::vector<recordedmessage> messages; // shown before the pass
     std::vector<recordedstep> steps;
     bool frame = false;
     unsigned line = 0;
@@ -61,11 +73,12 @@ bool readrecordingheader(std::string_view line, std::string& settings, std::stri
 bool readrecording(std::istream& in, recordingclass& recording, std::string& error);
 
 // The recording's own comment lines, as the runner meets them among the steps.
-enum class recordingline { other, press, pass, send, frame, malformed };
+enum class recordingline { other, press, pass, send, message, frame, malformed };
 struct recordingitem {
     recordedpress press;
     bool running = false;
     int draws = 0;
+    recordedmessage message;
 };
 recordingline parserecordingline(std::string_view line, recordingitem& item, std::string& error);
 
@@ -79,6 +92,8 @@ class recorderclass {
     void pass(bool running);
     // A console line sent during the step being run.
     void send(int draws) { pendingsends.push_back(draws); }
+    // A message of the music, shown now.
+    void message(int duration, const char* text, double xoffset);
     void step(unsigned ms, const unsigned char held[256]);
     void frame();
 

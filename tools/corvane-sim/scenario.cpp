@@ -111,11 +111,22 @@ int recordedline(scenarioworldclass& run, const std::string& line, unsigned line
             err << "corvane-sim: line 1: " << error << '\n';
             return 2;
         }
-        if (!settings.ends_with(" sound silent")) {
+        // The screen changes nothing the runner computes; the sound's impact samples do.
+        const std::size_t at = settings.find(" sound impacts ");
+        int impacts = -1;
+        if (at != std::string::npos) {
+            const std::string count = settings.substr(at + 15);
+            impacts = count.find_first_not_of("0123456789") == std::string::npos && !count.empty() &&
+                              count.size() < 6
+                          ? std::stoi(count)
+                          : -1;
+        }
+        if (impacts < 0) {
             err << "corvane-sim: line 1: the game was recorded with " << settings
-                << "; the runner's sound is silent, so it would not replay the same game\n";
+                << ", a sound this runner cannot play as the game did\n";
             return 2;
         }
+        run.sound.impacts = impacts;
         return -2;
     }
     recordingitem item;
@@ -128,6 +139,9 @@ int recordedline(scenarioworldclass& run, const std::string& line, unsigned line
         return -2;
     case recordingline::send:
         run.link.queued.push_back(item.draws);
+        return -2;
+    case recordingline::message:
+        run.game.messages.addmessage(item.message.duration, item.message.text.c_str(), item.message.xoffset);
         return -2;
     case recordingline::frame:
         run.game.screenlessframe();
@@ -180,6 +194,11 @@ scenarioline parsescenarioline(std::string_view line, scenariostep& step, std::s
 void drawblocknumbers(int n) {
     for (; n > 0; --n)
         random(65536);
+}
+
+void impactdrawsclass::playhit(shipclass&, double shieldpsi) {
+    if (shieldpsi < 25 && shieldpsi > 5 && impacts > 0)
+        random(impacts);
 }
 
 void recordedsendsclass::sendtext(const char*, std::size_t) {

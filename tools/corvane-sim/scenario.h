@@ -41,6 +41,14 @@ class recordedsendsclass final : public linksendclass {
     std::size_t taken = 0;
 };
 
+// The silent sound, drawing from the random source as the game's sound does: a hull hit picks one of
+// its impact samples at random, when it has any (none unless a recorded game says so).
+class impactdrawsclass final : public silentsoundeventsclass {
+  public:
+    void playhit(shipclass& ship, double shieldpsi) override;
+    int impacts = 0;
+};
+
 // The game as the client runs it, with the silent sound, no server and a scripted keyboard.
 class scenarioworldclass {
   public:
@@ -51,7 +59,7 @@ class scenarioworldclass {
     // One simulation step with exactly these keys held, and the frame after it.
     void step(const scenariostep& s, bool withframe = true);
 
-    silentsoundeventsclass sound;
+    impactdrawsclass sound;
     scriptedkeyboardclass keyboard;
     recordedsendsclass link;
     gameclass game;

@@ -2,6 +2,7 @@
 
 #include "client/render/text.h"
 #include "client/render/texturebank.h"
+#include "client/shell/app/clientparts.h"
 #include "client/shell/app/glwindow.h"
 #include "client/shell/app/screenshot.h"
 #include "client/shell/game.h"
@@ -18,14 +19,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-
-// What the client draws with: the texture bank, whose images are read on first use, so a missing
-// file ends the program with its box.
-class clientdrawingclass {
-  public:
-    textureboxclass failure;
-    texturebankclass bank{failure};
-};
 
 namespace {
 
@@ -46,7 +39,16 @@ bool replayclass::nextpass() {
         ++passindex;
     started = true;
     stepindex = 0;
-    return passindex < recording.passes.size();
+    if (passindex >= recording.passes.size())
+        return false;
+    show(current().messages);
+    return true;
+}
+
+void replayclass::show(const std::vector<recordedmessage>& shown) {
+    if (messages)
+        for (const recordedmessage& m : shown)
+            messages->addmessage(m.duration, m.text.c_str(), m.xoffset);
 }
 
 void replayclass::poll(unsigned char down[256]) {
@@ -58,6 +60,7 @@ void replayclass::poll(unsigned char down[256]) {
         down[key] = 1;
     sends.clear();
     sends.queued = pass.steps[stepindex].senddraws;
+    show(pass.steps[stepindex].messages);
     ++stepindex;
 }
 
@@ -119,9 +122,7 @@ void glwin32wrapperclass::windowproc(windowhandle hwnd, uint32_t message, uint32
         if (createglwindow(hwnd, screenwidth(), screenheight(), 32, 8, false)) {
             createglobals();
         } else {
-            messagebox(
-                0, "Unable to open opengl window, Try changeing Screen depth to 16bit color, 640x480 mode",
-                nullptr, mbtopmost | mbtaskmodal);
+            showglfailure();
             destroywindow(hwnd);
         }
         return;
@@ -160,19 +161,30 @@ void glwin32wrapperclass::windowproc(windowhandle hwnd, uint32_t message, uint32
     }
 }
 
+void glwin32wrapperclass::showglfailure() {
+    glfailureshown = true;
+    messagebox(0, "Unable to open opengl window, Try changeing Screen depth to 16bit color, 640x480 mode",
+               nullptr, mbtopmost | mbtaskmodal);
+}
+
 void glwin32wrapperclass::createglobals() {
-    // 1. The sound; until the sound layer comes, the silent one.
-    sound = std::make_unique<silentsoundeventsclass>();
-    // 2. to 4. and 6. The catalogues, the ships and the world, with what the keys reach.
-    game = std::make_unique<gameclass>(*sound, keyboard, sender);
-    // 5. The drawing.
-    drawing = std::make_unique<clientdrawingclass>();
+    // 1. The sound: the layer starts, the samples load and the first song plays.
+    sound = std::make_unique<clientsoundclass>(recorder, replay != nullptr);
+    // 2. to 4. and 6. The catalogues, the ships and the world, with what the keys reach. The
+    // display draws the world, so it comes after it.
+    game = std::make_unique<gameclass>(*sound->sound, keyboard, sender);
+    sound->join(*game);
+    if (replay)
+        replay->messages = &game->messages;
+    // 5.
+    drawing = std::make_unique<clientdrawingclass>(*game, timing.fpstext);
     // 7.
-    { displayinitclass init; }
-    drawing->bank.setup();
+    { displayinitclass init(drawing->bank); }
 }
 
 void glwin32wrapperclass::freeglobals() {
+    // The ships tell the sound as they go, so the world goes before it; the sound closes its layer
+    // last.
     drawing.reset();
     game.reset();
     sound.reset();
@@ -239,8 +251,8 @@ void glwin32wrapperclass::drawframe() {
         recorder->frame();
     // 2.
     clearscreen();
-    // 3. The frame's writes to the world come first, then its drawing.
-    game->screenlessframe();
+    // 3.
+    drawing->display.drawscene();
 }
 
 namespace {
@@ -361,7 +373,8 @@ int corvaneclient(int argc, char** argv, std::ostream& out, std::ostream& err) {
             << "\")\n";
         return 1;
     }
-    const std::string settings = recordingsettings(screenwidth(), screenheight(), "silent");
+    const std::string settings =
+        recordingsettings(screenwidth(), screenheight(), "impacts " + std::to_string(impactsamplecount()));
 
     std::unique_ptr<replayclass> replay;
     if (options.play) {
@@ -414,10 +427,9 @@ int corvaneclient(int argc, char** argv, std::ostream& out, std::ostream& err) {
     glwin32wrapperclass* app = application;
     if (dump)
         app->afterstep = [&dump](gameclass& game, unsigned ms) { dump->step(game, ms); };
-    if (!app->window && !quitexitcode()) {
+    if (!app->window && !app->glfailureshown) {
         // No visual for the GL context at all: the same box as a context that cannot be made.
-        messagebox(0, "Unable to open opengl window, Try changeing Screen depth to 16bit color, 640x480 mode",
-                   nullptr, mbtopmost | mbtaskmodal);
+        app->showglfailure();
         return 0;
     }
     // 2.

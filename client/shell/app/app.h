@@ -15,6 +15,7 @@
 
 #include "client/shell/frametiming.h"
 #include "client/shell/keyboardsource.h"
+#include "client/sim/worldhooks.h"
 #include "client/ui/console.h"
 #include "link/clientlink.h"
 #include "link/packetboxes.h"
@@ -23,7 +24,7 @@
 #include "tools/corvane-sim/recording.h"
 
 class gameclass;
-class soundeventsclass;
+class clientsoundclass;
 class clientdrawingclass;
 
 // Where a replay stands in the recording: the pass that runs now, and the step it is at.
@@ -38,8 +39,12 @@ class replayclass final : public keyboardsourceclass {
     void poll(unsigned char down[256]) override;
     scriptedclockclass clock;
     recordedsendsclass sends;
+    // Where the recorded messages of the music go, once the game exists.
+    messagesinkclass* messages = nullptr;
 
   private:
+    void show(const std::vector<recordedmessage>& shown);
+
     recordingclass recording;
     std::size_t passindex = 0;
     bool started = false;
@@ -81,6 +86,8 @@ class glwin32wrapperclass {
     bool runpass();
     void windowproc(windowhandle hwnd, uint32_t message, uint32_t wparam, uint32_t lparam);
     void createglobals();
+    // The box of a window without an OpenGL context.
+    void showglfailure();
     void drawlogonscreen();
     void drawloadingscreen();
     // The timing's step and a drawn frame.
@@ -93,6 +100,7 @@ class glwin32wrapperclass {
 
     windowhandle window = 0;
     bool windowactive = false;
+    bool glfailureshown = false; // the OpenGL failure box was shown and the window destroyed
     linkmessages messages;
     platformlinkport port;
     messageboxdisplay boxes;
@@ -100,7 +108,7 @@ class glwin32wrapperclass {
     clientlinkclass link;
     clientsendclass sender;
 
-    std::unique_ptr<soundeventsclass> sound;
+    std::unique_ptr<clientsoundclass> sound;
     std::unique_ptr<gameclass> game;
     std::unique_ptr<clientdrawingclass> drawing;
     // Called after every simulation step, for a dump of the world.

@@ -1,5 +1,7 @@
 #include "client/shell/app/glwindow.h"
 
+#include "client/render/texturebank.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -74,10 +76,12 @@ void swapglbuffers() {
         context->swapbuffers();
 }
 
-displayinitclass::displayinitclass() {
-    // 1. and 3. come with the texture bank.
+displayinitclass::displayinitclass(texturebankclass& bank) {
+    // 1. The bank built its geometry tables when it was made.
     // 2.
     glEnable(GL_TEXTURE_2D);
+    // 3.
+    bank.setup();
     // 4.
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -6,6 +6,8 @@
 #include "client/render/drawstate.h"
 #include "platform/glx.h"
 
+class texturebankclass;
+
 // Makes the context on the window, hides the cursor for the program's life, covers the screen with
 // the window and sets the viewport, clear colour and projection. The desktop's display mode is never
 // changed: asking for the mode change (modechange) fails, as no mode can be set from here. False
@@ -26,9 +28,10 @@ void clearscreen();
 // Shows the back buffer.
 void swapglbuffers();
 
-// The one-time drawing set-up at the end of start-up: the texture objects and quad tables, and the
-// lasting state listed at the top of this file. Holds nothing; made and deleted at once.
+// The one-time drawing set-up at the end of start-up: the bank's texture objects (its quad tables
+// exist from its construction), and the lasting state listed at the top of this file. Holds
+// nothing; made and deleted at once.
 class displayinitclass {
   public:
-    displayinitclass();
+    explicit displayinitclass(texturebankclass& bank);
 };

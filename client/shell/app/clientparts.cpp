@@ -1,0 +1,56 @@
+#include "client/shell/app/clientparts.h"
+
+#include "client/shell/game.h"
+#include "platform/directory.h"
+#include "tools/corvane-sim/recording.h"
+
+void musicmessagesclass::addmessage(int duration, const char* text, double xoffset) {
+    if (recorder)
+        recorder->message(duration, text, xoffset);
+    if (replaying)
+        return;
+    if (target)
+        target->addmessage(duration, text, xoffset);
+    else
+        kept.push_back({duration, text ? text : "", xoffset});
+}
+
+void musicmessagesclass::handover(messagesinkclass& sink) {
+    target = &sink;
+    for (const early& m : kept)
+        sink.addmessage(m.duration, m.text.c_str(), m.xoffset);
+    kept.clear();
+}
+
+clientsoundclass::clientsoundclass(recorderclass* recorder, bool replaying) {
+    messages.recorder = recorder;
+    messages.replaying = replaying;
+    music = std::make_unique<musicclass>(layer, messages, platformmessagebox());
+    voice = std::make_unique<voiceclass>(layer);
+    sound = std::make_unique<soundclass>(layer, platformmessagebox(), music.get());
+}
+
+clientsoundclass::~clientsoundclass() {
+    music.reset();
+    voice.reset();
+    sound.reset();
+    layer.close();
+}
+
+void clientsoundclass::join(gameclass& game) {
+    messages.handover(game.messages);
+    game.input.music = music.get();
+    game.input.voice = voice.get();
+}
+
+int impactsamplecount() {
+    int count = 0;
+    for (const directoryentry& entry : finddirectoryentries("sound/impact*.wav"))
+        if (entry.name.empty() || entry.name[0] != '.')
+            ++count;
+    return count;
+}
+
+clientdrawingclass::clientdrawingclass(gameclass& game, const char* fpstext)
+    : overlay(bank, game.world, game.menu, game.messages, game.console, fpstext),
+      display(game.world, bank, overlay) {}

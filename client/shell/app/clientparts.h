@@ -1,0 +1,75 @@
+#pragma once
+// The client's global objects beside the game: its sound (the sound layer with the effects, the
+// music and the voice clips) and its drawing (the texture bank, the interface's part of a frame
+// and the display).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/render/display.h"
+#include "client/render/texturebank.h"
+#include "client/sim/worldhooks.h"
+#include "client/sound/music.h"
+#include "client/sound/openal/openalsoundlayer.h"
+#include "client/sound/sound.h"
+#include "client/sound/voice.h"
+#include "client/ui/draw/interfaceoverlay.h"
+
+class gameclass;
+
+class recorderclass;
+
+// The music's messages (a song's name) on their way to the game's list. The first comes as the
+// sound starts, before the list exists: those are kept in order and handed over once it is there.
+// A recording notes each one; a replay shows the recorded ones instead, whatever the music folder
+// holds now.
+class musicmessagesclass final : public messagesinkclass {
+  public:
+    void addmessage(int duration, const char* text, double xoffset) override;
+    void update(unsigned) override {}
+    // From now on every message goes straight to sink.
+    void handover(messagesinkclass& sink);
+
+    recorderclass* recorder = nullptr;
+    bool replaying = false;
+
+  private:
+    struct early {
+        int duration;
+        std::string text;
+        double xoffset;
+    };
+    std::vector<early> kept;
+    messagesinkclass* target = nullptr;
+};
+
+class clientsoundclass {
+  public:
+    // Starts the layer and the music; may end the program with the sound's own boxes. recorder may
+    // be null.
+    clientsoundclass(recorderclass* recorder, bool replaying);
+    ~clientsoundclass();
+    // Hands the early messages over and plugs the music and voice keys into the game.
+    void join(gameclass& game);
+
+    openalsoundlayerclass layer;
+    musicmessagesclass messages;
+    std::unique_ptr<musicclass> music;
+    std::unique_ptr<voiceclass> voice;
+    std::unique_ptr<soundclass> sound;
+};
+
+// How many impact samples the sound finds in sound/: a hull hit draws a random number to pick one
+// when there are any, so a recorded game depends on it.
+int impactsamplecount();
+
+class clientdrawingclass {
+  public:
+    // fpstext: the frame timing's figure, read every frame.
+    clientdrawingclass(gameclass& game, const char* fpstext);
+
+    textureboxclass failure;
+    texturebankclass bank{failure};
+    interfaceoverlayclass overlay;
+    displayclass display;
+};
