@@ -14,6 +14,14 @@
 #include "client/ui/systemshop.h"
 
 namespace {
+// The bars of a page trading a level towards the slider's reading; texts are the page's own.
+sliderpageclass sliderpage(double level, double max, double value) {
+    sliderpageclass page;
+    page.level = level / max;
+    page.value = value;
+    return page;
+}
+
 pagetextclass text(const char* pattern, double value, double x, double y) {
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, pattern, value);
@@ -36,9 +44,7 @@ sliderpageclass fulepage(const calcclass& world, double value) {
     const fuleclass& store = world.player->fule();
     double fule = store.fule, max = store.fulemax;
     double amount = value * max - fule;
-    sliderpageclass page;
-    page.level = fule / max;
-    page.value = value;
+    sliderpageclass page = sliderpage(fule, max, value);
     page.texts = {text("Max Fule: %0.0f", std::fabs(max), 0, 0.1),
                   text("Buy/Sell Fule: %0.0f", amount, 0, 0.05),
                   text("Current Fule: %0.0f", std::fabs(fule), 0, 0),
@@ -54,9 +60,7 @@ sliderpageclass hullpage(const calcclass& world, double value) {
     const shipclass& ship = *world.player;
     double hull = ship.hullplates, max = ship.maxhullplates;
     double amount = value * max - hull;
-    sliderpageclass page;
-    page.level = hull / max;
-    page.value = value;
+    sliderpageclass page = sliderpage(hull, max, value);
     page.texts = {text("Max Hull Plates: %0.0f", std::fabs(max), 0, 0.1),
                   text("Buy/Sell Hull Plates: %0.0f", amount, 0, 0.05),
                   text("Current Hull Plates: %0.0f", std::fabs(hull), 0, 0),

@@ -10,9 +10,13 @@
 #include "client/ui/systemshop.h"
 
 namespace {
-constexpr double fuleprice = 20; // credits a unit, bought or sold
-constexpr double plateprice = 2.5;
 constexpr int messagems = 4000;
+
+// The texts keep their own spacing: the hull's sale has a trailing space, its purchase none.
+constexpr slidershopclass::tradeterms fuleterms = {20, 0.05, "You Have Bought %0.1f Units of Fule ",
+                                                   "You Have Sold %0.1f Units of Fule "};
+constexpr slidershopclass::tradeterms hullterms = {2.5, 0.4, "You Have Bought %0.1f Armor Plates",
+                                                   "You Have Sold %0.1f Armor Plates "};
 
 // The slider's position for a level out of a maximum; an empty maximum reads as empty.
 double fraction(double level, double max) {
@@ -34,62 +38,64 @@ void baseshopclass::setupslider() {
     selector.setup(0, 1.0, true, 1000, false, false);
 }
 
-buyfuleshopclass::buyfuleshopclass(interfaceclass& selector, calcclass& world)
-    : baseshopclass(selector, world) {
+slidershopclass::slidershopclass(interfaceclass& selector, calcclass& world, const tradeterms& terms)
+    : baseshopclass(selector, world), terms(terms) {
     setupslider();
 }
 
-void buyfuleshopclass::presskey(int key) {
+void slidershopclass::presskey(int key) {
     baseshopclass::presskey(key);
-    if (!selector.entered)
-        return;
-    fuleclass& store = world.player->fule();
+    if (selector.entered)
+        trade();
+}
+
+void slidershopclass::trade() {
     double& credits = world.credits;
     // 1.-2. Buying more than the credits pay for buys what they pay for.
-    double amount = selector.value() * store.fulemax - store.fule;
-    if (amount * fuleprice > credits)
-        amount = credits * 0.05;
-    // 3.-4.
-    store.addfule(amount);
-    credits -= amount * fuleprice;
-    // 5.
+    double amount = selector.value() * maximum() - level();
+    if (amount * terms.price > credits)
+        amount = credits * terms.affordable;
+    // 3.-4. Selling (a negative amount) pays the same price per unit.
+    add(amount);
+    credits -= amount * terms.price;
+    // 5. The slider starts again at the new level.
     setupslider();
-    selector.setvalue(fraction(store.fule, store.fulemax));
+    selector.setvalue(fraction(level(), maximum()));
     // 6.
     char text[96];
-    std::snprintf(text, sizeof text,
-                  amount > 0 ? "You Have Bought %0.1f Units of Fule " : "You Have Sold %0.1f Units of Fule ",
-                  amount);
+    std::snprintf(text, sizeof text, amount > 0 ? terms.boughttext : terms.soldtext, amount);
     world.messages.addmessage(messagems, text, 0);
+}
+
+buyfuleshopclass::buyfuleshopclass(interfaceclass& selector, calcclass& world)
+    : slidershopclass(selector, world, fuleterms) {}
+
+double buyfuleshopclass::level() const {
+    return world.player->fule().fule;
+}
+
+double buyfuleshopclass::maximum() const {
+    return world.player->fule().fulemax;
+}
+
+void buyfuleshopclass::add(double amount) {
+    world.player->fule().addfule(amount);
 }
 
 repairhullshopclass::repairhullshopclass(interfaceclass& selector, calcclass& world)
-    : baseshopclass(selector, world) {
-    setupslider();
+    : slidershopclass(selector, world, hullterms) {}
+
+double repairhullshopclass::level() const {
+    return world.player->hullplates;
 }
 
-void repairhullshopclass::presskey(int key) {
-    baseshopclass::presskey(key);
-    if (!selector.entered)
-        return;
-    shipclass& ship = *world.player;
-    double& credits = world.credits;
-    // 1.-2.
-    double amount = selector.value() * ship.maxhullplates - ship.hullplates;
-    if (amount * plateprice > credits)
-        amount = credits * 0.4;
-    // 3.-4. Selling (a negative amount) pays the same price per plate.
-    ship.repairhull(amount);
-    credits -= amount * plateprice;
-    // 5.
-    setupslider();
-    selector.setvalue(fraction(ship.hullplates, ship.maxhullplates));
-    // 6.
-    char text[96];
-    std::snprintf(text, sizeof text,
-                  amount > 0 ? "You Have Bought %0.1f Armor Plates" : "You Have Sold %0.1f Armor Plates ",
-                  amount);
-    world.messages.addmessage(messagems, text, 0);
+double repairhullshopclass::maximum() const {
+    return world.player->maxhullplates;
+}
+
+// The plates go to the hull and to each of its sections.
+void repairhullshopclass::add(double amount) {
+    world.player->repairhull(amount);
 }
 
 shopclass::shopclass(interfaceclass& selector, calcclass& world) : selector(selector), world(world) {

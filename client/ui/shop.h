@@ -31,18 +31,57 @@ class baseshopclass {
     calcclass& world;
 };
 
-// Buys or sells fuel at 20 credits a unit: Return trades the store to the slider's level.
-class buyfuleshopclass final : public baseshopclass {
+// A page that trades a stock of the player's ship along the slider: Return buys or sells to the
+// slider's level, at a price per unit, as far as the credits pay.
+class slidershopclass : public baseshopclass {
   public:
-    buyfuleshopclass(interfaceclass& selector, calcclass& world);
+    // A page's trade.
+    struct tradeterms {
+        double price;           // credits a unit, bought or sold
+        double affordable;      // units bought per credit when the credits fall short
+        const char* boughttext; // the message of a purchase, formatting the units
+        const char* soldtext;   // the message of a sale (or of nothing), formatting the units
+    };
+
+    // Sets the selector up for a slider; terms outlive the page.
+    slidershopclass(interfaceclass& selector, calcclass& world, const tradeterms& terms);
+    // The base, then the trade if Return has set entered.
     void presskey(int key) override;
+
+    // The stock now and at most, in units.
+    virtual double level() const = 0;
+    virtual double maximum() const = 0;
+
+  protected:
+    // Adds amount units to the stock (a sale when negative).
+    virtual void add(double amount) = 0;
+
+  private:
+    void trade();
+
+    const tradeterms& terms;
 };
 
-// Buys or sells hull plates at 2.5 credits each: Return trades the hull to the slider's level.
-class repairhullshopclass final : public baseshopclass {
+// Buys or sells fuel at 20 credits a unit.
+class buyfuleshopclass final : public slidershopclass {
+  public:
+    buyfuleshopclass(interfaceclass& selector, calcclass& world);
+    double level() const override;
+    double maximum() const override;
+
+  private:
+    void add(double amount) override;
+};
+
+// Buys or sells hull plates at 2.5 credits each.
+class repairhullshopclass final : public slidershopclass {
   public:
     repairhullshopclass(interfaceclass& selector, calcclass& world);
-    void presskey(int key) override;
+    double level() const override;
+    double maximum() const override;
+
+  private:
+    void add(double amount) override;
 };
 
 // One entry of the menu list; id says which page Return opens (3 to 7: the system page of type

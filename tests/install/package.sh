@@ -136,13 +136,16 @@ run)
     waitfor 10 gone "$serverpid" || fail "the installed server did not end on SIGTERM"
 
     # With no server running, the game's launcher starts one before the game.
-    start installedclient env XDG_DATA_HOME="$xdg" "$root/usr/bin/CorvaneClient"
+    # The launcher hands its arguments on: the game's recording shows its passes on the log-on
+    # screen and after it.
+    start installedclient env XDG_DATA_HOME="$xdg" "$root/usr/bin/CorvaneClient" --record "$work/game.rec"
     clientpid=$lastpid
     waitfor 30 docked || fail "the game's launcher started no server"
     serverpid=$(pgrep -xf "$installedserver" | head -n1)
     [ -n "$serverpid" ] || fail "no installed server process"
     started+=("$serverpid")
     waitfor 30 haswindow '^Corvane Client$' || fail "the installed game's window never appeared"
+    waitfor 30 grep -qx '# pass run' "$work/game.rec" || fail "the installed game never logged on to the server"
     game=$(windows '^Corvane Client$' | head -n1)
     xdotool windowfocus --sync "$game" key F12
     waitfor 10 test -s "$folder/screenshot000.tga" || fail "no screenshot landed in the player's folder"
