@@ -185,9 +185,12 @@ run)
     written=$(find "$root/usr" -newer "$installed" -print)
     [ -z "$written" ] || fail "the installed programs wrote under the prefix: $written"
 
-    dpkgroot --purge corvane >>"$work/dpkg.out" 2>&1 || fail "dpkg could not remove the package"
+    # Removed as "apt remove" does, not purged: nothing may stay even so.
+    dpkgroot --remove corvane >>"$work/dpkg.out" 2>&1 || fail "dpkg could not remove the package"
     left=$(find "$root" -mindepth 1 -not -path "$root/var" -not -path "$root/var/*" -print)
     [ -z "$left" ] || fail "removing the package left: $left"
+    status=$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' corvane 2>/dev/null || true)
+    case $status in *config-files*) fail "the removed package kept files of its own: $status" ;; esac
     echo "ok"
     ;;
 *)
