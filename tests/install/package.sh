@@ -149,7 +149,8 @@ run)
     [ -n "$serverpid" ] || fail "no installed server process"
     started+=("$serverpid")
     waitfor 30 haswindow '^Corvane Client$' || fail "the installed game's window never appeared"
-    waitfor 30 grep -qx '# pass run' "$work/game.rec" || fail "the installed game never logged on to the server"
+    waitfor 30 grep -qx '# pass run' "$work/game.rec" ||
+        fail "the installed game never logged on to the server"
     game=$(windows '^Corvane Client$' | head -n1)
     xdotool windowfocus --sync "$game" key F12
     waitfor 10 test -s "$folder/screenshot000.tga" || fail "no screenshot landed in the player's folder"
