@@ -26,7 +26,8 @@ sleep 0.5
 [ "$(frames "$work/first.rec")" = "$drawn" ] || fail "frames were drawn while the window was inactive"
 [ "$(steps "$work/first.rec")" -gt "$stepped" ] || fail "the game stopped while the window was inactive"
 xdotool windowfocus --sync "$(clientwindow)"
-waitfor 10 test "$(frames "$work/first.rec")" -gt "$drawn" || fail "no frame after the window was active again"
+moreframes() { [ "$(frames "$1")" -gt "$2" ]; }
+waitfor 10 moreframes "$work/first.rec" "$drawn" || fail "no frame after the window was active again"
 xdotool windowfocus --sync "$(clientwindow)" key F11
 caption='Client id: [0-9]+, Packet Type: 65535'
 waitfor 10 haswindow "^$caption\$" || fail "no box of the server for the first client's F11"
