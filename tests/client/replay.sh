@@ -20,7 +20,7 @@ hold() {
 tap() {
     local key
     for key in "$@"; do
-        hold "$key" 0.1
+        hold "$key" 0.2
     done
 }
 hold Down 0.4
