@@ -34,13 +34,13 @@ hold Right 0.3
 sleep 1
 hold Down 0.4
 sleep 1.5
-hold l 0.15
+hold l 0.2
 waitfor 5 holds "d['viewmode'] == 1" || fail "L over the planet did not land: $(state "d['player']")"
 sleep 0.3
 picture docked
 corner=$(convert "$work/docked.png" -crop 1x1+1000+300 -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:)
 [ "$corner" = 0,0,0 ] || fail "the docked view is not black beside the menu: $corner"
-hold BackSpace 0.15
+hold BackSpace 0.2
 waitfor 5 holds "d['viewmode'] == 0" || fail "Backspace did not leave the dock menu"
 sleep 0.3
 picture again
@@ -57,7 +57,7 @@ picture moving
 changed rest moving || fail "the view did not change under the moving ship"
 hold Return 0.3
 
-hold e 0.1
+hold e 0.2
 waitfor 5 holds "len(d['ships']) == 1" || fail "E spawned no ship"
 first=$(state "((d['ships'][0]['x']-d['player']['x'])**2+(d['ships'][0]['y']-d['player']['y'])**2)**0.5")
 sleep 1.5
@@ -67,7 +67,7 @@ holds "((d['ships'][0]['x']-d['player']['x'])**2+(d['ships'][0]['y']-d['player']
 hold w 0.3
 waitfor 5 holds "any(p['age'] >= 0 for p in d['projectiles'])" || fail "W fired no shot"
 
-hold r 0.1
+hold r 0.2
 waitfor 5 holds "d['target']['hastarget']" || fail "R took no target"
 
 zoom=$(state "d['cameraz']")
