@@ -16,6 +16,18 @@ hold() {
     sleep "$2"
     xdotool keyup "$1"
 }
+# The last state of the dump, read with a Python expression over it as d.
+holds() { [ "$(tail -n 1 "$work/recorded.jsonl" | python3 -c "import json,sys; d=json.loads(sys.stdin.read()); print($1)")" = True ]; }
+# Presses a key until the condition on the world holds: a loaded machine may run a pass longer
+# than the press (the step does not see it) or steps long enough for the key to repeat.
+pressuntil() {
+    local key=$1 condition=$2 tries=5
+    while ((tries-- > 0)); do
+        hold "$key" 0.15
+        waitfor 2 holds "$condition" && return 0
+    done
+    return 1
+}
 # The game polls the keyboard once a step, so each key is held long enough for a step to see it.
 tap() {
     local key
@@ -33,10 +45,13 @@ sleep 0.2
 tap x
 hold Left 0.2
 xdotool key F12
-# Each of the server's boxes takes the keyboard focus, so the sends come last; the key poll reads
-# the whole keyboard and still sees the console's keys.
-xdotool key F11
-tap Tab h i Return
+# Each of the server's boxes takes the keyboard focus, so the sends come last and the window takes
+# the focus back for F11, which only its own key messages carry.
+pressuntil Tab "d['console']['open']" || fail "Tab did not open the console"
+tap h i
+pressuntil Return "not d['console']['open']" || fail "Return did not send the console's line"
+sleep 0.3
+xdotool windowfocus --sync "$w" key F11
 hold w 0.2
 xdotool windowfocus --sync "$w"
 escapeclient "$w"
