@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/ratioreporter.h"
 #include "client/sim/calc.h"
 #include "client/sim/particlestream.h"
 #include "client/sim/projectilecalc.h"
@@ -153,23 +154,6 @@ void hitpass(benchmark::State& state) {
     state.SetLabel(allpairs ? "all pairs" : "grid");
 }
 
-// Remembers the time per iteration of every run, by name, for the ratios.
-class ratioreporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void ratio(const char* what, const std::string& a, const std::string& b) const {
-        auto x = times.find(a), y = times.find(b);
-        if (x != times.end() && y != times.end() && y->second > 0)
-            std::printf("%-44s %10.4f\n", what, x->second / y->second);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 BENCHMARK(steadybattle)
@@ -200,7 +184,7 @@ int main(int argc, char** argv) {
                        pass + "/allpairs:1");
         auto step = reporter.times.find(battle);
         if (step != reporter.times.end())
-            std::printf("%-44s %10.4f\n", "  real-time factor, 1000 ships", stepms * 1000.0 / step->second);
+            std::printf("%-48s %10.4f\n", "  real-time factor, 1000 ships", stepms * 1000.0 / step->second);
     }
     benchmark::Shutdown();
     return 0;

@@ -1,11 +1,12 @@
 #include "client/render/tgadecode.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -17,23 +18,41 @@ constexpr size_t palettebytes = paletteentries * 3;
 // ID and colour map, and room for a footer. Bytes beyond it could never be pixels.
 constexpr size_t maxfilesize = size_t(tgamaxside) * tgamaxside * 4 + headersize + 255 + palettebytes + 65536;
 
-// A file's bytes in memory, or why they could not be had.
-const char* readwholefile(FILE* file, std::vector<uint8_t>& bytes) {
-    try {
-        // A regular file says its size, which spares the vector its doublings; a pipe does not.
-        struct stat status;
-        if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-            bytes.reserve(std::min(size_t(status.st_size), maxfilesize));
-        uint8_t chunk[65536];
-        while (bytes.size() < maxfilesize) {
-            size_t want = std::min(sizeof chunk, maxfilesize - bytes.size());
-            size_t got = fread(chunk, 1, want, file);
-            bytes.insert(bytes.end(), chunk, chunk + got);
-            if (got < want)
-                break;
-        }
-    } catch (const std::bad_alloc&) {
+// Blocks from this size up are mapped whole.
+constexpr size_t mappedsize = size_t(4) << 20;
+
+// A file's bytes in memory, or why they could not be had. A regular file says its size and is
+// read in one go into a block of that size; a pipe is read into a block that doubles as it fills.
+const char* readwholefile(FILE* file, tgablock& bytes, size_t& size) {
+    size = 0;
+    struct stat status;
+    size_t capacity = 1 << 16;
+    if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+        capacity = std::min(size_t(status.st_size), maxfilesize);
+    bytes = tgaallocate(capacity);
+    if (!bytes)
         return "Out of memory for the file";
+    while (size < maxfilesize) {
+        if (size == capacity) {
+            // Full: grow only if there is more to come.
+            int next = fgetc(file);
+            if (next == EOF)
+                break;
+            size_t grown = std::min(capacity * 2, maxfilesize);
+            tgablock bigger = tgaallocate(grown);
+            if (!bigger)
+                return "Out of memory for the file";
+            memcpy(bigger.get(), bytes.get(), size);
+            bytes = std::move(bigger);
+            capacity = grown;
+            bytes[size++] = uint8_t(next);
+            continue;
+        }
+        size_t want = capacity - size;
+        size_t got = fread(bytes.get() + size, 1, want, file);
+        size += got;
+        if (got < want)
+            break;
     }
     return ferror(file) ? "File could not be read" : nullptr;
 }
@@ -42,12 +61,38 @@ std::unique_ptr<uint8_t[]> allocate(int64_t size) {
     return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size_t(size)]());
 }
 
-// File pixels are blue, green, red (and alpha last); GL takes red first.
-void storepixel(uint8_t* out, const uint8_t* pixel, int bytesperpixel) {
-    memcpy(out, pixel, size_t(bytesperpixel));
-    if (bytesperpixel >= 3) {
-        out[0] = pixel[2];
-        out[2] = pixel[0];
+// File pixels are blue, green, red (and alpha last); GL takes red first. Copies count pixels.
+void storepixels(uint8_t* out, const uint8_t* in, int64_t count, int bytesperpixel) {
+    if (bytesperpixel == 4) {
+        for (int64_t i = 0; i < count; ++i) {
+            uint32_t v;
+            memcpy(&v, in + 4 * i, 4);
+            v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+            memcpy(out + 4 * i, &v, 4);
+        }
+    } else if (bytesperpixel == 3) {
+        for (int64_t i = 0; i < count; ++i) {
+            out[3 * i] = in[3 * i + 2];
+            out[3 * i + 1] = in[3 * i + 1];
+            out[3 * i + 2] = in[3 * i];
+        }
+    } else {
+        memcpy(out, in, size_t(count * bytesperpixel));
+    }
+}
+
+// One pixel, count times.
+void repeatpixel(uint8_t* out, const uint8_t* pixel, int count, int bytesperpixel) {
+    uint8_t first[4];
+    storepixels(first, pixel, 1, bytesperpixel);
+    if (bytesperpixel == 4) {
+        uint32_t v;
+        memcpy(&v, first, 4);
+        for (int i = 0; i < count; ++i)
+            memcpy(out + 4 * i, &v, 4);
+    } else {
+        for (int i = 0; i < count; ++i)
+            memcpy(out + i * bytesperpixel, first, size_t(bytesperpixel));
     }
 }
 
@@ -77,12 +122,37 @@ tgareading report(const char* message, const char* path, tgaimage& image, int re
 
 } // namespace
 
+void tgafreeblock::operator()(uint8_t* bytes) const noexcept {
+    if (base)
+        munmap(base, length);
+    else
+        delete[] bytes;
+}
+
+tgablock tgaallocate(size_t size) {
+    if (size < mappedsize)
+        return tgablock(new (std::nothrow) uint8_t[size]);
+    void* base =
+        mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (base == MAP_FAILED)
+        return tgablock();
+    return tgablock(static_cast<uint8_t*>(base), tgafreeblock{base, size});
+}
+
 bool tgasourceclass::read(uint8_t* out, size_t count) {
     if (count > remaining())
         return false;
     memcpy(out, bytes + position, count);
     position += count;
     return true;
+}
+
+const uint8_t* tgasourceclass::take(size_t count) {
+    if (count > remaining())
+        return nullptr;
+    const uint8_t* at = bytes + position;
+    position += count;
+    return at;
 }
 
 bool tgasourceclass::skip(size_t count) {
@@ -98,12 +168,13 @@ tgareading tgaDecodeFile(const char* path, tgaimage& image, unsigned flags, bool
         fprintf(log, "File Not Found : %s\n", path);
         return {0, tgaformat::none};
     }
-    std::vector<uint8_t> bytes;
-    const char* failure = readwholefile(file, bytes);
+    tgablock bytes;
+    size_t size = 0;
+    const char* failure = readwholefile(file, bytes, size);
     fclose(file);
     if (failure)
         return report(failure, path, image, 0, log);
-    tgasourceclass source(bytes.data(), bytes.size());
+    tgasourceclass source(bytes.get(), size);
     return tgaDecode(source, path, image, flags, paletted, log);
 }
 
@@ -220,14 +291,16 @@ const char* tgaReadRaw(tgasourceclass& source, tgaimage& image) {
         return failure;
     if (int64_t(source.remaining()) < image.imagesize)
         return "File is shorter than its pixels";
-    image.data = allocate(image.imagesize);
+    image.data = tgaallocate(size_t(image.imagesize));
     if (!image.data)
         return "Out of memory for the pixels";
-    uint8_t* data = image.data.get();
-    source.read(data, size_t(image.imagesize));
-    if (image.bytesperpixel == 3 || image.bytesperpixel == 4)
-        for (int64_t i = 0; i < image.imagesize; i += image.bytesperpixel)
-            std::swap(data[i], data[i + 2]);
+    // The file's pixels go to the image in one pass, turned to red first on the way.
+    const uint8_t* pixels = source.take(size_t(image.imagesize));
+    const int bpp = image.bytesperpixel;
+    if (bpp == 3 || bpp == 4)
+        storepixels(image.data.get(), pixels, image.imagesize / bpp, bpp);
+    else
+        memcpy(image.data.get(), pixels, size_t(image.imagesize));
     return nullptr;
 }
 
@@ -240,12 +313,11 @@ const char* tgaDecodeRLE(tgasourceclass& source, tgaimage& image) {
     // too short for the image is refused before its memory is taken.
     if (pixels > int64_t(source.remaining() / size_t(1 + bpp)) * 128)
         return "Run-length data ends before the image is complete";
-    image.data = allocate(image.imagesize);
+    image.data = tgaallocate(size_t(image.imagesize));
     if (!image.data)
         return "Out of memory for the pixels";
     uint8_t* out = image.data.get();
     int64_t position = 0;
-    uint8_t pixel[4];
     while (position < pixels) {
         uint8_t h;
         // 1. The packet header.
@@ -256,17 +328,18 @@ const char* tgaDecodeRLE(tgasourceclass& source, tgaimage& image) {
             return "Run-length packet runs past the end of the image";
         if (h & 0x80) {
             // 2. A run packet: one pixel, count times.
-            if (!source.read(pixel, size_t(bpp)))
+            const uint8_t* pixel = source.take(size_t(bpp));
+            if (!pixel)
                 return "Run-length data ends before the image is complete";
-            for (int i = 0; i < count; ++i)
-                storepixel(out + (position + i) * bpp, pixel, bpp);
+            repeatpixel(out + position * bpp, pixel, count, bpp);
         } else {
-            // 3. A raw packet: count pixels of their own.
-            for (int i = 0; i < count; ++i) {
-                if (!source.read(pixel, size_t(bpp)))
-                    return "Run-length data ends before the image is complete";
-                storepixel(out + (position + i) * bpp, pixel, bpp);
-            }
+            // 3. A raw packet: count pixels of their own. Those a short file holds are still
+            // placed before it is refused, as a pixel-by-pixel reader would.
+            const size_t want = size_t(count) * size_t(bpp);
+            const size_t have = std::min(want, source.remaining()) / size_t(bpp);
+            storepixels(out + position * bpp, source.take(have * size_t(bpp)), int64_t(have), bpp);
+            if (have < size_t(count))
+                return "Run-length data ends before the image is complete";
         }
         // 4.
         position += count;
@@ -279,7 +352,7 @@ const char* tgaExpandPalette(tgaimage& image, FILE* log) {
         return "No color map to expand";
     const int64_t pixels = int64_t(image.width) * image.height;
     const int64_t newsize = pixels * 3;
-    std::unique_ptr<uint8_t[]> rgb = allocate(newsize);
+    tgablock rgb = tgaallocate(size_t(newsize));
     if (!rgb)
         return "Out of memory for the pixels";
     const uint8_t* palette = image.palette.get();

@@ -26,6 +26,17 @@ constexpr unsigned tgaflagsized = 1u << 24;     // sized 8-bit internal formats
 // The largest width or height accepted; beyond it a file is taken as damaged.
 constexpr int tgamaxside = 16384;
 
+// Memory for pixels and file bytes. Big blocks are mapped whole with their pages in place, so that
+// a 2048 x 2048 picture costs one call to the system instead of four thousand page faults.
+struct tgafreeblock {
+    void* base = nullptr; // the mapping, or null for an ordinary new[]
+    size_t length = 0;
+    void operator()(uint8_t* bytes) const noexcept;
+};
+using tgablock = std::unique_ptr<uint8_t[], tgafreeblock>;
+// size bytes, their contents undefined; null when there is no memory for them.
+tgablock tgaallocate(size_t size);
+
 // One image as read from a file; the caller owns it and may reuse it for the next file.
 struct tgaimage {
     uint8_t idlength = 0;
@@ -40,7 +51,7 @@ struct tgaimage {
     uint8_t descriptor = 0;             // read, not used
     int bytesperpixel = 0;              // depth / 8
     int64_t imagesize = 0;              // width × height × bytes per pixel, bytes
-    std::unique_ptr<uint8_t[]> data;    // imagesize bytes once read
+    tgablock data;                      // imagesize bytes once read
     std::unique_ptr<uint8_t[]> palette; // 768 bytes of red, green, blue when present
 };
 
@@ -59,6 +70,8 @@ class tgasourceclass {
   public:
     tgasourceclass(const uint8_t* bytes, size_t size) : bytes(bytes), size(size) {}
     bool read(uint8_t* out, size_t count);
+    // The next count bytes where they lie, or null (and nothing taken) when fewer remain.
+    const uint8_t* take(size_t count);
     bool skip(size_t count);
     size_t remaining() const { return size - position; }
 

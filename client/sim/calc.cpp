@@ -5,8 +5,8 @@
 
 #include "client/sim/float32.h"
 #include "client/sim/projectilecalc.h"
-#include "common/random.h"
 #include "client/sim/target.h"
+#include "common/random.h"
 
 calcclass::calcclass(soundeventsclass& sound_, messagesinkclass& messages_, dockmenuhookclass& dockmenu_)
     : sound(sound_), messages(messages_), dockmenu(dockmenu_) {

@@ -17,13 +17,19 @@ particlestreamclass::particlestreamclass(double exhaustoffset) : exhaustoffset(e
 }
 
 void particlestreamclass::updatestream(unsigned dt, double dx, double dy, double heading, double thrust) {
-    // 1.
-    for (particleclass& p : particles) {
+    // 1 and 2 in one pass: whether a particle goes depends on nothing but itself.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < particles.size(); ++i) {
+        particleclass& p = particles[i];
         p.movement.integrate(dt);
         p.age += static_cast<int>(dt);
+        if (p.life < p.age || p.dead)
+            continue;
+        if (kept != i)
+            particles[kept] = p;
+        ++kept;
     }
-    // 2.
-    std::erase_if(particles, [](const particleclass& p) { return p.life < p.age || p.dead; });
+    particles.resize(kept);
     // 3.
     double f = thrust * std::cos(radians(heading + 90));
     double g = thrust * std::sin(radians(heading + 90));
@@ -62,7 +68,8 @@ void particlestreamclass::emitparticles(double t, double dx, double dy, double h
 void particlestreamclass::createparticle(int image, double size, int life, int extralife, double ox,
                                          double oy, double h, double along, double sideways, double vx,
                                          double vy, double push, int preage) {
-    particleclass p;
+    // Made in its place at the end of the stream.
+    particleclass& p = particles.emplace_back();
     // 1.
     p.rotationoffset = random(360);
     p.image = image;
@@ -93,5 +100,4 @@ void particlestreamclass::createparticle(int image, double size, int life, int e
         p.phaseoffset = 0;
     }
     p.dead = false;
-    particles.push_back(p);
 }

@@ -28,6 +28,9 @@ shippose poseof(const shipclass& ship) {
             static_cast<float>(ship.movement->heading)};
 }
 
+// How many shots ahead a pass over the list fetches.
+constexpr std::size_t prefetchahead = 8;
+
 // Column or row of a coordinate. Positions stay inside the wrapping world, but anything outside it
 // falls into the edge cells; the clamp never puts two positions more cells apart than before.
 int cellof(double v) {
@@ -156,6 +159,8 @@ struct projectilecalcclass::gridclass {
         finiteshots.clear();
         slotstart.assign(slots + 2, 0);
         for (uint32_t i = 0; i < list.size(); ++i) {
+            if (i + prefetchahead < list.size())
+                __builtin_prefetch(list[i + prefetchahead].get());
             double x = list[i]->movement->x;
             double y = list[i]->movement->y;
             shotx[i] = x;
@@ -228,12 +233,19 @@ void projectilecalcclass::add(std::unique_ptr<projectileclass> projectile) {
 }
 
 void projectilecalcclass::update(unsigned dt) {
-    for (auto& projectile : list)
-        projectile->update(dt);
+    // The shots lie apart in memory: each is fetched a few shots ahead of its turn, and whether it
+    // expired is noted while it is at hand (nothing between the two passes changes it).
+    expired.resize(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i + prefetchahead < list.size())
+            __builtin_prefetch(list[i + prefetchahead].get());
+        list[i]->update(dt);
+        expired[i] = list[i]->expired();
+    }
     // Freed in list order, so their flight sounds stop in the order they started.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i]->expired())
+        if (expired[i])
             list[i].reset();
         else
             list[kept++] = std::move(list[i]);

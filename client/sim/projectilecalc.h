@@ -35,6 +35,7 @@ class projectilecalcclass {
     bool allpairs = false;                              // use the reference pass
 
   private:
+    std::vector<uint8_t> expired; // by list index, during update
     struct gridclass;
     std::unique_ptr<gridclass> grid;
 };

@@ -5,8 +5,8 @@
 #include "client/sim/catalogue.h"
 #include "client/sim/float32.h"
 #include "client/sim/particlestream.h"
-#include "common/random.h"
 #include "client/sim/shealddisplay.h"
+#include "common/random.h"
 
 shipclass::shipclass(calcclass& world_, uint16_t model_, bool local_) : world(world_) {
     shipid = world.registry.registership(this);

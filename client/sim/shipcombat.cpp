@@ -6,9 +6,9 @@
 #include "client/sim/calc.h"
 #include "client/sim/catalogue.h"
 #include "client/sim/projectilecalc.h"
-#include "common/random.h"
 #include "client/sim/shealddisplay.h"
 #include "client/sim/ship.h"
+#include "common/random.h"
 
 namespace {
 // Below or at this shield pressure a hit goes through in full; at or above the full-absorption

@@ -49,7 +49,7 @@ void musicclass::changesong(bool next) {
     // 4.
     song = layer.loadsong(path.c_str());
     if (!song)
-        stream = layer.streamopenfile(path.c_str(), unplacedmode | 0x20 | 0x08 | loopnormal | loopoff, 0);
+        stream = layer.streamopenfile(path.c_str(), unplacedmode | monomode | eightbitsmode | loopnormal | loopoff, 0);
     // 5.
     if (!song && !stream)
         box(sounderrortext(layer.geterror()), "Loading a mod", mbiconerror | mbtopmost | mbtaskmodal);

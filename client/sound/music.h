@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "common/keyreceivers.h"
 #include "client/sim/worldhooks.h"
 #include "client/sound/layer/soundlayer.h"
 #include "client/sound/sound.h"
+#include "common/keyreceivers.h"
 
 struct musicnameclass {
     std::string path; // the folder prefix included, e.g. "music/" + subfolders + name

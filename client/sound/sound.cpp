@@ -6,9 +6,9 @@
 
 #include "client/sim/explosion.h"
 #include "client/sim/projectile.h"
-#include "common/random.h"
 #include "client/sim/ship.h"
 #include "client/sound/music.h"
+#include "common/random.h"
 #include "platform/directory.h"
 #include "platform/messagebox.h"
 

@@ -6,11 +6,24 @@ voiceclass::voiceclass(soundlayerclass& layer_, std::string folder_)
     : layer(layer_), folder(std::move(folder_)) {}
 
 voiceclass::~voiceclass() {
-    std::lock_guard lock(guard);
-    queue.clear();
-    // The stream's end must not reach a voice that is gone.
-    if (voicestream)
-        layer.streamclose(voicestream);
+    // The layer may be ending a clip on its own thread right now: once closing is set no end
+    // notice plays anything, and closing a stream waits for a notice under way. The lock is not
+    // held meanwhile, since that notice takes it.
+    soundstream* last = nullptr;
+    for (;;) {
+        soundstream* current = nullptr;
+        {
+            std::lock_guard lock(guard);
+            closing = true;
+            queue.clear();
+            current = voicestream;
+        }
+        if (current == last)
+            break;
+        if (current)
+            layer.streamclose(current);
+        last = current;
+    }
 }
 
 bool voiceclass::speaking() const {
@@ -71,7 +84,7 @@ void voiceclass::playnext() {
         }
         if (voicestream)
             layer.streamclose(voicestream);
-        voicestream = layer.streamopenfile(path.c_str(), unplacedmode | 0x20 | 0x08 | loopoff, 0);
+        voicestream = layer.streamopenfile(path.c_str(), unplacedmode | monomode | eightbitsmode | loopoff, 0);
         voicechannel = layer.streamplay(anychannel, voicestream);
         layer.streamsetendcallback(
             voicestream, [this](soundstream* s, void* b, int l, int u) { return clipended(s, b, l, u); }, 0);
@@ -84,7 +97,7 @@ void voiceclass::playnext() {
 bool voiceclass::clipended(soundstream* stream, void*, int, int) {
     std::lock_guard lock(guard);
     // An end notice of a clip already replaced changes nothing.
-    if (stream != voicestream)
+    if (closing || stream != voicestream)
         return true;
     if (!queue.empty()) {
         playnext();

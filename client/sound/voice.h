@@ -7,8 +7,8 @@
 #include <mutex>
 #include <string>
 
-#include "common/keyreceivers.h"
 #include "client/sound/layer/soundlayer.h"
+#include "common/keyreceivers.h"
 
 struct voicesample {
     uint16_t set = 0;  // always 0: the one voice
@@ -37,6 +37,7 @@ class voiceclass final : public voicekeysclass {
     mutable std::mutex guard; // the layer's thread ends clips while the main thread queues numbers
     std::deque<voicesample> queue;
     bool isspeaking = false;
+    bool closing = false; // the voice is being freed: clip ends change nothing
     soundstream* voicestream = nullptr;
     int voicechannel = -1;
 };

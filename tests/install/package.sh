@@ -58,7 +58,8 @@ build)
 lint)
     deb=$(package)
     # Lintian says so when it runs as root, which CI does; that line is not about the package.
-    report=$(lintian --display-info --fail-on none "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+    report=$(lintian --display-info --fail-on none "$deb" 2>&1 |
+        grep -v 'running with root privileges' || true)
     [ -z "$report" ] || printf '%s\n' "$report"
     if grep -q '^E:' <<<"$report"; then
         echo "FAIL: lintian reports errors" >&2
@@ -113,8 +114,10 @@ run)
         fail "the installed server runs in $(readlink -f "/proc/$serverpid/cwd"), not in $folder"
     [ "$(readlink -f "$folder/texture")" = "$(readlink -f "$root/usr/share/corvane/texture")" ] ||
         fail "the player's folder does not lead to the installed textures"
-    [ -d "$folder/music" ] && [ ! -L "$folder/music" ] || fail "the player's folder has no music folder of its own"
-    [ -d "$folder/texture_high" ] && [ ! -L "$folder/texture_high" ] || fail "the player's own folder was replaced"
+    [ -d "$folder/music" ] && [ ! -L "$folder/music" ] ||
+        fail "the player's folder has no music folder of its own"
+    [ -d "$folder/texture_high" ] && [ ! -L "$folder/texture_high" ] ||
+        fail "the player's own folder was replaced"
     if [ -d "$root/usr/share/corvane/music" ]; then
         [ "$(readlink -f "$folder/music/corvane")" = "$(readlink -f "$root/usr/share/corvane/music")" ] ||
             fail "the installed songs are not under the player's music folder"
@@ -136,13 +139,18 @@ run)
     waitfor 10 gone "$serverpid" || fail "the installed server did not end on SIGTERM"
 
     # With no server running, the game's launcher starts one before the game.
-    start installedclient env XDG_DATA_HOME="$xdg" "$root/usr/bin/CorvaneClient"
+    # The launcher hands its arguments on: the game's recording shows its passes on the log-on
+    # screen and after it.
+    start installedclient env XDG_DATA_HOME="$xdg" "$root/usr/bin/CorvaneClient" \
+        --record "$work/game.rec"
     clientpid=$lastpid
     waitfor 30 docked || fail "the game's launcher started no server"
     serverpid=$(pgrep -xf "$installedserver" | head -n1)
     [ -n "$serverpid" ] || fail "no installed server process"
     started+=("$serverpid")
     waitfor 30 haswindow '^Corvane Client$' || fail "the installed game's window never appeared"
+    waitfor 30 grep -qx '# pass run' "$work/game.rec" ||
+        fail "the installed game never logged on to the server"
     game=$(windows '^Corvane Client$' | head -n1)
     xdotool windowfocus --sync "$game" key F12
     waitfor 10 test -s "$folder/screenshot000.tga" || fail "no screenshot landed in the player's folder"
@@ -182,9 +190,12 @@ run)
     written=$(find "$root/usr" -newer "$installed" -print)
     [ -z "$written" ] || fail "the installed programs wrote under the prefix: $written"
 
-    dpkgroot --purge corvane >>"$work/dpkg.out" 2>&1 || fail "dpkg could not remove the package"
+    # Removed as "apt remove" does, not purged: nothing may stay even so.
+    dpkgroot --remove corvane >>"$work/dpkg.out" 2>&1 || fail "dpkg could not remove the package"
     left=$(find "$root" -mindepth 1 -not -path "$root/var" -not -path "$root/var/*" -print)
     [ -z "$left" ] || fail "removing the package left: $left"
+    status=$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' corvane 2>/dev/null || true)
+    case $status in *config-files*) fail "the removed package kept files of its own: $status" ;; esac
     echo "ok"
     ;;
 *)

@@ -49,6 +49,24 @@ TEST_F(TextDrawing, DrawsEachCharactersCellOneAdvanceFurtherRight) {
     EXPECT_EQ(pixel(rgb, below[0], below[1]), (std::array<int, 3>{0, 0, 0}));
 }
 
+// The font has cells for 32 to 127 only; anything else (a control code, a byte above 127) takes
+// the space's cell rather than reading before or past the index table.
+TEST_F(TextDrawing, CodesOutsideTheFontDrawAsSpaces) {
+    textclass item;
+    drawtext(*bank, item, -0.5f, 0.1f, -1.8498f,
+             "\x01\xC3"
+             "A");
+    EXPECT_EQ(item.lastlength, 2);
+    const auto rgb = readback();
+    auto at = [&](double x) {
+        auto p = project(x, 0.1, -1.8498);
+        return pixel(rgb, p[0], p[1]);
+    };
+    EXPECT_EQ(at(-0.5), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(at(-0.46), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(at(-0.42), (std::array<int, 3>{0, 255, 0}));
+}
+
 TEST_F(TextDrawing, EmptyStringDrawsNothingAndCountsMinusOne) {
     textclass item{5, "Null", 0};
     drawtext(*bank, item, 0, 0, -1.8498f, "");

@@ -1,4 +1,5 @@
 // The texts that numbers and times draw as, and the end of the program when an image is missing.
+#include "client/render/quadgeometry.h"
 #include "client/render/text.h"
 #include "client/render/texturebank.h"
 
@@ -84,6 +85,14 @@ TEST(TextureBox, MissingImageEndsTheProgramAfterTheBoxWithItsPath) {
                 "Unable to open texture file:: texture/effect7\\.tga");
     ASSERT_EQ(chdir(before.c_str()), 0);
     std::filesystem::remove_all(pattern);
+}
+
+// The particle set holds one quad; another quad number is a fault of the caller, stopped with a
+// message before anything is written past the set.
+TEST(QuadGeometryDeathTest, RewritingAParticleQuadOtherThanTheFirstStops) {
+    quadgeometryclass geometry;
+    geometry.setquad(0.1, 0.1, 0);
+    EXPECT_DEATH(geometry.setquad(0.1, 0.1, 1), "one quad, not quad 1");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "client/render/tgaimage.h"
 #include "platform/glx.h"
 #include "tests/render/tgafixture.h"
+#include "tests/support/glcontext.h"
 #include "tests/support/xvfb.h"
 
 #include <gtest/gtest.h>
@@ -71,12 +72,7 @@ class TgaUpload : public ::testing::Test {
         glTexCoord2f(0, 1);
         glVertex2f(0, 1);
         glEnd();
-        glFinish();
-        std::vector<uint8_t> rgb(size_t(width) * height * 3);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-        return rgb;
+        return readbackbuffer(width, height);
     }
 
     std::vector<uint8_t> texels(GLenum format, int width, int height, int channels) {

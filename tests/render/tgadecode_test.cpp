@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -308,6 +314,61 @@ TEST(TgaDecode, AFolderInPlaceOfAFileCannotBeRead) {
     EXPECT_EQ(reading.result, 0);
     EXPECT_EQ(std::string(text, length), "File could not be read - /tmp\n");
     free(text);
+}
+
+// Pictures of the game's largest size, as files and through a pipe: the raw file, and the same
+// picture run-length coded with runs and with raw packets, give the same red-first pixels.
+TEST(TgaDecode, LargePicturesReadAlikeFromFilesAndPipesWhateverTheCoding) {
+    constexpr int side = 2048;
+    auto colour = [](int i) {
+        // Runs of 8 equal pixels, then 8 pixels of their own.
+        const int k = (i / 8) % 2 == 0 ? i / 8 : i;
+        return std::vector<uint8_t>{uint8_t(k), uint8_t(k >> 8), uint8_t(k >> 16), uint8_t(255 - (k & 0x7F))};
+    };
+    tgabytes raw = tgabytes::header(2, side, side, 32);
+    tgabytes coded = tgabytes::header(10, side, side, 32);
+    std::vector<uint8_t> expected;
+    expected.reserve(size_t(side) * side * 4);
+    for (int i = 0; i < side * side; i += 8) {
+        if ((i / 8) % 2 == 0) {
+            coded.add({0x87}).add(colour(i));
+        } else {
+            coded.add({0x07});
+            for (int j = 0; j < 8; ++j)
+                coded.add(colour(i + j));
+        }
+        for (int j = 0; j < 8; ++j) {
+            std::vector<uint8_t> p = colour(i + j);
+            raw.add(p);
+            expected.insert(expected.end(), {p[2], p[1], p[0], p[3]});
+        }
+    }
+    const std::string folder = ::testing::TempDir();
+    const std::string rawpath = folder + "large-raw.tga", codedpath = folder + "large-coded.tga";
+    raw.write(rawpath);
+    coded.write(codedpath);
+    auto decodefile = [](const std::string& path) {
+        tgaimage image;
+        FILE* log = fopen("/dev/null", "w");
+        tgareading reading = tgaDecodeFile(path.c_str(), image, 0, false, log);
+        fclose(log);
+        EXPECT_EQ(reading.result, 1) << path;
+        EXPECT_EQ(reading.format, tgaformat::rgba) << path;
+        return image.data ? std::vector<uint8_t>(image.data.get(), image.data.get() + image.imagesize)
+                          : std::vector<uint8_t>();
+    };
+    EXPECT_TRUE(decodefile(rawpath) == expected);
+    EXPECT_TRUE(decodefile(codedpath) == expected);
+    // A pipe does not say its size: the reader grows its buffer as the bytes come.
+    const std::string pipepath = folder + "large-pipe.tga";
+    unlink(pipepath.c_str());
+    ASSERT_EQ(mkfifo(pipepath.c_str(), 0600), 0);
+    std::thread writer([&] { coded.write(pipepath); });
+    std::vector<uint8_t> piped = decodefile(pipepath);
+    writer.join();
+    EXPECT_TRUE(piped == expected);
+    for (const std::string& path : {rawpath, codedpath, pipepath})
+        unlink(path.c_str());
 }
 
 } // namespace

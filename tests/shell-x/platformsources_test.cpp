@@ -1,4 +1,4 @@
-#include "client/shell/platformsources.h"
+#include "client/shell/app/platformsources.h"
 
 #include <gtest/gtest.h>
 

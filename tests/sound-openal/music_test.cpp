@@ -121,3 +121,21 @@ TEST_F(HeardVoice, TwoNumbersAreSpokenClipAfterClipInOrder) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HeardVoice, AVoiceFreedWhileItsClipsEndIsLeftAlone) {
+    // Clips of 10 ms end about as fast as the layer feeds them, so the frees meet clip ends.
+    for (int c = 0; c < 32; ++c)
+        writetone("voice/kavo/number" + std::to_string(c) + ".wav", 300, 0.01);
+    for (int round = 0; round < 20; ++round) {
+        auto speaker = std::make_unique<voiceclass>(layer);
+        speaker->saynumber(999);
+        speaker->saynumber(777);
+        std::this_thread::sleep_for(std::chrono::milliseconds(round * 3));
+        speaker.reset();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+} // namespace

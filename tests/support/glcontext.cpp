@@ -13,7 +13,7 @@ void glcontextfixture::SetUp() {
     glViewport(0, 0, width, height);
 }
 
-std::vector<uint8_t> glcontextfixture::readback() {
+std::vector<uint8_t> readbackbuffer(int width, int height) {
     glFinish();
     std::vector<uint8_t> rgb(size_t(width) * height * 3);
     glReadBuffer(GL_BACK);

@@ -13,6 +13,10 @@
 #include "platform/glx.h"
 #include "tests/support/xvfb.h"
 
+// Red, green, blue of the current context's back buffer, width x height from the lower left,
+// bottom row first.
+std::vector<uint8_t> readbackbuffer(int width, int height);
+
 class glcontextfixture : public ::testing::Test {
   protected:
     static constexpr int width = 320, height = 240;
@@ -21,7 +25,7 @@ class glcontextfixture : public ::testing::Test {
     void TearDown() override { context.reset(); }
 
     // Red, green, blue of the drawing, bottom row first.
-    std::vector<uint8_t> readback();
+    std::vector<uint8_t> readback() { return readbackbuffer(width, height); }
     // One pixel of a readback, counted from the top-left like the screen.
     static std::array<int, 3> pixel(const std::vector<uint8_t>& rgb, int x, int y);
 

@@ -25,7 +25,7 @@ void endchild(pid_t pid) {
 class privatexvfbenvironment final : public ::testing::Environment {
   public:
     void SetUp() override {
-        server = std::make_unique<privatexvfbclass>();
+        server = std::make_unique<privatexvfbclass>("1024x768x24", false);
         CORVANE_REQUIRE(server->running(), "a private X server (Xvfb)");
     }
     void TearDown() override { server.reset(); }
@@ -41,7 +41,8 @@ bool corvaneunderci() {
     return ci != nullptr && std::string(ci) == "true";
 }
 
-privatexvfbclass::privatexvfbclass(const std::string& screen) {
+privatexvfbclass::privatexvfbclass(const std::string& screen, bool closeconnection)
+    : closeconnection(closeconnection) {
     if (const char* display = std::getenv("DISPLAY")) {
         previous = display;
         hadprevious = true;
@@ -85,7 +86,7 @@ privatexvfbclass::privatexvfbclass(const std::string& screen) {
 }
 
 privatexvfbclass::~privatexvfbclass() {
-    if (running())
+    if (running() && closeconnection)
         disconnectdisplay();
     endchild(server);
     if (hadprevious)

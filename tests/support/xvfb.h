@@ -26,9 +26,11 @@ bool corvaneunderci();
 // ends with the test program however that ends.
 class privatexvfbclass {
   public:
-    // screen: width x height x depth.
-    explicit privatexvfbclass(const std::string& screen = "1024x768x24");
-    // Closes the platform's connection to the server first, so nothing holds a dead display.
+    // screen: width x height x depth. closeconnection: the platform's connection to the server is
+    // closed before the server ends, so a later server gets a fresh one. A server that lives as
+    // long as the program leaves it open: closing it at exit unloads the GL driver, whose live
+    // allocations would then read as leaks.
+    explicit privatexvfbclass(const std::string& screen = "1024x768x24", bool closeconnection = true);
     ~privatexvfbclass();
     privatexvfbclass(const privatexvfbclass&) = delete;
     privatexvfbclass& operator=(const privatexvfbclass&) = delete;
@@ -39,6 +41,7 @@ class privatexvfbclass {
 
   private:
     pid_t server = -1;
+    bool closeconnection;
     std::string name;
     std::string previous;
     bool hadprevious = false;

@@ -6,7 +6,7 @@
 #include "client/shell/app/glwindow.h"
 #include "client/shell/app/screenshot.h"
 #include "client/shell/game.h"
-#include "client/shell/platformsources.h"
+#include "client/shell/app/platformsources.h"
 #include "client/sim/worldhooks.h"
 #include "common/random.h"
 #include "platform/glx.h"

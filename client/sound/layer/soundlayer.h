@@ -48,6 +48,9 @@ inline constexpr unsigned loopoff = 0x0001;
 inline constexpr unsigned loopnormal = 0x0002; // wins over loopoff when both are given
 inline constexpr unsigned placedmode = 0x1000; // a 3-D sample: mixed to mono and placed
 inline constexpr unsigned unplacedmode = 0x2000;
+// Asked for by the game's streams and kept for it, but the file's own format always plays.
+inline constexpr unsigned eightbitsmode = 0x0008;
+inline constexpr unsigned monomode = 0x0020;
 
 // Outputs of setoutput.
 inline constexpr int nooutput = 0;

@@ -149,14 +149,7 @@ bool openalsoundlayerclass::fail(int code) {
 }
 
 int openalsoundlayerclass::usable(int handle) {
-    if (!initialised) {
-        fail(soundnotinit);
-        return -1;
-    }
-    const int c = handles.channel(handle);
-    if (c < 0)
-        fail(soundinvalidparam);
-    return c;
+    return handles.usable(handle, initialised, error);
 }
 
 bool openalsoundlayerclass::busy(int c) const {
@@ -185,11 +178,11 @@ void openalsoundlayerclass::stopchannel(int c) {
 }
 
 bool openalsoundlayerclass::owns(const soundstream* s) const {
-    return s && std::any_of(streams.begin(), streams.end(), [&](const auto& p) { return p.get() == s; });
+    return holds(streams, s);
 }
 
 bool openalsoundlayerclass::ownssong(const soundsong* s) const {
-    return s && std::any_of(songs.begin(), songs.end(), [&](const auto& p) { return p.get() == s; });
+    return holds(songs, s);
 }
 
 float openalsoundlayerclass::getversion() {
@@ -677,7 +670,10 @@ bool openalsoundlayerclass::streamstop(soundstream* st) {
 bool openalsoundlayerclass::streamclose(soundstream* st) {
     if (silent)
         return silent->streamclose(st);
-    std::lock_guard lock(guard);
+    std::unique_lock lock(guard);
+    // The owner of a callback may be going away after this; a callback may close its own stream.
+    if (std::this_thread::get_id() != feeder.get_id())
+        calledback.wait(lock, [&] { return !callingback; });
     if (!owns(st))
         return fail(soundinvalidparam);
     auto* s = static_cast<stream*>(st);
@@ -832,10 +828,13 @@ void openalsoundlayerclass::feeding() {
         if (ended.empty())
             continue;
         // The callbacks may call the layer, so they run without its lock.
+        callingback = true;
         lock.unlock();
         for (endnotice& e : ended)
             if (e.callback)
                 e.callback(e.s, nullptr, 0, e.user);
         lock.lock();
+        callingback = false;
+        calledback.notify_all();
     }
 }

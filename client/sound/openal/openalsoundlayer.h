@@ -9,7 +9,8 @@
 // distance model, clamped, rolloff 1, with each sample's minimum and maximum distance as the
 // reference and maximum distance. Doppler: OpenAL's own shift with the speed of sound 340 and the
 // given factor. Every call may come from any thread; all are serialised by one lock, and callbacks
-// run outside it.
+// run outside it. Closing a stream from another thread waits for end callbacks under way, so once
+// streamclose returns no callback of that stream runs.
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -84,8 +85,10 @@ class openalsoundlayerclass final : public soundlayerclass {
     std::unique_ptr<silentsoundlayerclass> silent;
     mutable std::mutex guard;
     std::condition_variable wake;
+    std::condition_variable calledback; // the feeder's end callbacks of one round have returned
     std::thread feeder;
     bool stopping = false;
+    bool callingback = false; // the feeder runs end callbacks outside the lock
 
     void* device = nullptr;  // ALCdevice
     void* context = nullptr; // ALCcontext

@@ -54,22 +54,15 @@ bool silentsoundlayerclass::fail(int code) {
 }
 
 int silentsoundlayerclass::usable(int handle) {
-    if (!initialised) {
-        fail(soundnotinit);
-        return -1;
-    }
-    const int c = handles.channel(handle);
-    if (c < 0)
-        fail(soundinvalidparam);
-    return c;
+    return handles.usable(handle, initialised, error);
 }
 
 bool silentsoundlayerclass::owns(const soundstream* s) const {
-    return s && std::any_of(streams.begin(), streams.end(), [&](const auto& p) { return p.get() == s; });
+    return holds(streams, s);
 }
 
 bool silentsoundlayerclass::ownssong(const soundsong* s) const {
-    return s && std::any_of(songs.begin(), songs.end(), [&](const auto& p) { return p.get() == s; });
+    return holds(songs, s);
 }
 
 float silentsoundlayerclass::getversion() {

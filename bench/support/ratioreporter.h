@@ -1,0 +1,26 @@
+#pragma once
+// The console report of Google Benchmark, remembering every run's time per iteration by name, so
+// a benchmark program can end with the ratios its goals are stated in.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+class ratioreporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (!run.error_occurred)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    // Prints what, then the time of a over the time of b, when both ran.
+    void ratio(const char* what, const std::string& a, const std::string& b) const {
+        auto x = times.find(a), y = times.find(b);
+        if (x != times.end() && y != times.end() && y->second > 0)
+            std::printf("%-48s %10.4f\n", what, x->second / y->second);
+    }
+    std::map<std::string, double> times;
+};

@@ -1,0 +1,41 @@
+# Pictures of the game from recorded games, compared with the reference pictures kept beside this
+# test (at a quarter of the screen's width, with a small tolerance for the software renderer):
+#   logon-000      the log-on screen
+#   flight-000     the space view at rest, the planet beside the ship
+#   flight-001     zoomed out
+#   flight-002..6  three computer ships closing in, shots, hits
+#   flight-007..8  the ship flown away, the target bracket on a ship
+#   flight-009     landed: the docked view, black under the dock menu
+#   flight-010     back in space after Backspace
+# Run with --update to write the references anew from the recordings (after the art changed).
+source "$(dirname "$0")/lib.sh"
+update=${1:-}
+pictures=$clienthere/pictures
+# At most this many of the 256 x 192 pixels may differ by more than 3 %.
+allowed=400
+
+for recording in "$clienthere"/recordings/*.rec; do
+    name=$(basename "$recording" .rec)
+    rm -f "$work"/screenshot*.tga
+    startclient "$name" --play "$recording"
+    waitfor 120 gone "$clientpid" || fail "the replay of $name did not end"
+    wait "$clientpid" || fail "the replay of $name did not exit 0"
+    shots=("$work"/screenshot*.tga)
+    [ -e "${shots[0]}" ] || fail "the replay of $name wrote no screenshot"
+    for shot in "${shots[@]}"; do
+        number=$(basename "$shot" .tga)
+        number=${number#screenshot}
+        picture=$name-$number.png
+        convert "$shot" -auto-orient -resize 256x192 "$work/$picture"
+        if [ "$update" = --update ]; then
+            cp "$work/$picture" "$pictures/$picture"
+            continue
+        fi
+        [ -e "$pictures/$picture" ] || fail "no reference picture $picture"
+        differ=$(compare -metric AE -fuzz 3% "$work/$picture" "$pictures/$picture" null: 2>&1 || true)
+        [ "$differ" -le "$allowed" ] 2>/dev/null ||
+            fail "$picture differs from its reference in $differ pixels (at most $allowed allowed)"
+    done
+done
+[ "$update" = --update ] && echo "updated: $(ls "$pictures" | wc -l) reference pictures"
+echo "ok: every picture of the recorded games matches its reference"
