@@ -167,25 +167,21 @@ BENCHMARK(hitpass)
     ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ratioreporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    for (const char* thrust : {"0", "1"}) {
-        const std::string battle =
-            std::string("steadybattle/ships:1000/thrust:") + thrust + "/iterations:500";
-        const std::string small = std::string("steadybattle/ships:100/thrust:") + thrust + "/iterations:500";
-        const std::string pass = std::string("hitpass/ships:1000/thrust:") + thrust;
-        std::printf("thrust %s:\n", thrust);
-        reporter.ratio("  step cost, 1000 ships / 100 ships", battle, small);
-        reporter.ratio("  hit pass, grid / all pairs (1000 ships)", pass + "/allpairs:0",
-                       pass + "/allpairs:1");
-        auto step = reporter.times.find(battle);
-        if (step != reporter.times.end())
-            std::printf("%-48s %10.4f\n", "  real-time factor, 1000 ships", stepms * 1000.0 / step->second);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return runbenchmarks(argc, argv, [](const ratioreporter& reporter) {
+        for (const char* thrust : {"0", "1"}) {
+            const std::string battle =
+                std::string("steadybattle/ships:1000/thrust:") + thrust + "/iterations:500";
+            const std::string small =
+                std::string("steadybattle/ships:100/thrust:") + thrust + "/iterations:500";
+            const std::string pass = std::string("hitpass/ships:1000/thrust:") + thrust;
+            std::printf("thrust %s:\n", thrust);
+            reporter.ratio("  step cost, 1000 ships / 100 ships", battle, small);
+            reporter.ratio("  hit pass, grid / all pairs (1000 ships)", pass + "/allpairs:0",
+                           pass + "/allpairs:1");
+            auto step = reporter.times.find(battle);
+            if (step != reporter.times.end())
+                std::printf("%-48s %10.4f\n", "  real-time factor, 1000 ships",
+                            stepms * 1000.0 / step->second);
+        }
+    });
 }

@@ -6,6 +6,7 @@
 // at most 0.2). The samples are the game's own, from build/game/sound/.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <x86intrin.h>
@@ -73,18 +74,21 @@ class timedsoundclass final : public soundeventsclass {
         timed([&] { sound.commit(); });
     }
 
-    // The ticks one timed call adds by being timed, measured on a call that does nothing.
+    // The ticks one timed call adds by being timed, measured on a call that does nothing: the
+    // least of several rounds, so that a busy machine makes the correction smaller, not larger.
     double overhead() {
-        constexpr int rounds = 100000;
-        const uint64_t before = spent, start = ticks();
-        for (int i = 0; i < rounds; ++i)
-            timed([] {});
-        const uint64_t total = ticks() - start;
+        constexpr int rounds = 20, calls_ = 10000;
+        const uint64_t before = spent;
+        double least = 1e300;
+        for (int r = 0; r < rounds; ++r) {
+            const uint64_t start = ticks();
+            for (int i = 0; i < calls_; ++i)
+                timed([] {});
+            least = std::min(least, static_cast<double>(ticks() - start) / calls_);
+        }
         spent = before;
         calls = 0;
-        // Inside a round the readings count part of the cost; the whole round is the share of the
-        // step that timing adds.
-        return static_cast<double>(total) / rounds;
+        return least;
     }
 
   private:

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,3 +25,17 @@ class ratioreporter : public benchmark::ConsoleReporter {
     }
     std::map<std::string, double> times;
 };
+
+// A benchmark program's main: runs the benchmarks the command line selects, then hands the
+// report to ratios, which prints what the goals ask for.
+inline int runbenchmarks(int argc, char** argv, const std::function<void(const ratioreporter&)>& ratios) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    ratioreporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    ratios(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -107,9 +107,11 @@ std::vector<uint8_t> truecolourfile(int side) {
 
 const char* const imagemagick = "/usr/bin/convert";
 
-// The three files, written once into the temporary folder.
+// The three files, written once into the temporary folder when first asked for.
+std::string testfiles[3];
+
 std::string testfile(int kind) {
-    static std::string paths[3];
+    std::string* paths = testfiles;
     if (paths[kind].empty()) {
         const char* names[] = {"bench-type2.tga", "bench-rawpackets.tga", "bench-runs.tga"};
         const char* folder = getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp";
@@ -186,19 +188,14 @@ BENCHMARK(program)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ratioreporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    const char* names[] = {"type 2", "type 10, raw packets", "type 10, runs"};
-    for (int kind = 0; kind < 3; ++kind) {
-        const std::string name = "program/file:" + std::to_string(kind);
-        reporter.ratio((std::string("corvane-tga / convert, ") + names[kind]).c_str(),
-                       name + "/convert:0/real_time", name + "/convert:1/real_time");
-        remove(testfile(kind).c_str());
-    }
-    benchmark::Shutdown();
-    return 0;
+    return runbenchmarks(argc, argv, [](const ratioreporter& reporter) {
+        const char* names[] = {"type 2", "type 10, raw packets", "type 10, runs"};
+        for (int kind = 0; kind < 3; ++kind) {
+            const std::string name = "program/file:" + std::to_string(kind);
+            reporter.ratio((std::string("corvane-tga / convert, ") + names[kind]).c_str(),
+                           name + "/convert:0/real_time", name + "/convert:1/real_time");
+            if (!testfiles[kind].empty())
+                remove(testfiles[kind].c_str());
+        }
+    });
 }

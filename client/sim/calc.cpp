@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "client/sim/float32.h"
+#include "client/sim/particlestream.h"
 #include "client/sim/projectilecalc.h"
 #include "client/sim/target.h"
 #include "common/random.h"
@@ -89,6 +90,14 @@ void calcclass::stepothers(unsigned dt) {
     // A destroyed ship is freed at once; the list closes the gaps after the last ship has stepped.
     const std::size_t count = others.size();
     for (std::size_t i = 0; i < count; ++i) {
+        // The next ship's body and exhaust are fetched while this one steps.
+        if (i + 1 < count) {
+            const shipclass& next = others[i + 1];
+            __builtin_prefetch(next.movement.get());
+            const auto& particles = next.exhaust->particles;
+            for (std::size_t k = 0; k < particles.size(); k += 2)
+                __builtin_prefetch(&particles[k]);
+        }
         shipclass& ship = others[i];
         ship.update(dt);
         if (ship.state != -1)

@@ -14,9 +14,14 @@ void explosionclass::addexplosion(const movementclass& ship, soundeventsclass& s
 }
 
 void explosionclass::update(unsigned dt) {
-    for (auto& effect : effects) {
-        effect->movement.integrate(dt);
-        effect->age += static_cast<int>(dt);
+    // The flashes lie apart in memory: each is fetched a few ahead of its turn.
+    constexpr std::size_t ahead = 8;
+    for (std::size_t i = 0; i < effects.size(); ++i) {
+        if (i + ahead < effects.size())
+            __builtin_prefetch(effects[i + ahead].get());
+        explosioneffectclass& effect = *effects[i];
+        effect.movement.integrate(dt);
+        effect.age += static_cast<int>(dt);
     }
     std::erase_if(effects, [](const auto& effect) { return effect->age >= effect->duration; });
 }

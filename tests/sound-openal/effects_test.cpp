@@ -43,21 +43,23 @@ class HeardEffects : public wavetest {
 };
 
 TEST_F(HeardEffects, EnginePitchFollowsThrustAndTheLoopStopsAndRestartsLouder) {
-    fly(100, 0.7);
-    fly(50, 1.4);
-    fly(0.005, 1.9);
-    fly(0.03, 1.95);
-    fly(100, 2.6);
+    // Each phase a second long, measured away from its edges: the wave output mixes late when the
+    // machine is busy.
+    fly(100, 1.0);
+    fly(50, 2.0);
+    fly(0.005, 3.0);
+    fly(0.03, 3.05);
+    fly(100, 4.0);
     const recording r = finish();
-    ASSERT_GT(r.count(), r.at(2.5));
-    EXPECT_NEAR(r.dominant(0.3, 0.6, 100, 1000), 439, 3);
-    EXPECT_NEAR(r.dominant(1.0, 1.3, 100, 1000), 219.5, 3);
-    const double full = r.rms(0.3, 0.6);
+    ASSERT_GT(r.count(), r.at(3.9));
+    EXPECT_NEAR(r.dominant(0.35, 0.75, 100, 1000), 439, 3);
+    EXPECT_NEAR(r.dominant(1.35, 1.75, 100, 1000), 219.5, 3);
+    const double full = r.rms(0.35, 0.75);
     EXPECT_GT(full, 0.05);
-    EXPECT_LT(r.rms(1.6, 1.85), full / 100) << "the stopped loop is silent";
+    EXPECT_LT(r.rms(2.35, 2.75), full / 100) << "the stopped loop is silent";
     // Restarted at once at 128, no longer the player's 90.
-    EXPECT_NEAR(r.dominant(2.2, 2.5, 100, 1000), 439, 3);
-    EXPECT_NEAR(r.rms(2.2, 2.5) / full, 128.0 / 90.0, 0.15);
+    EXPECT_NEAR(r.dominant(3.4, 3.75, 100, 1000), 439, 3);
+    EXPECT_NEAR(r.rms(3.4, 3.75) / full, 128.0 / 90.0, 0.15);
 }
 
 TEST_F(HeardEffects, APassingShipIsHigherApproachingLowerLeavingAndMovesFromLeftToRight) {

@@ -59,22 +59,23 @@ TEST_F(HeardMusic, VolumeIsHeardInProportionAndBelowZeroIsSilent) {
     writetone("music/tone.wav", 440, 1.0, 44100);
     auto music = scan();
     music->changesong(true);
-    until(0.6);
+    until(0.8);
     for (int i = 0; i < 9; ++i)
         music->changevolume(10); // 170
-    until(1.2);
+    until(1.6);
     for (int i = 0; i < 10; ++i)
         music->changevolume(-10); // 70
-    until(1.8);
+    until(2.4);
     for (int i = 0; i < 8; ++i)
         music->changevolume(-10); // -10
     EXPECT_EQ(music->musicvolume, -10);
-    until(2.4);
+    until(3.2);
     const recording r = finish();
-    const double at80 = r.rms(0.2, 0.5), at170 = r.rms(0.8, 1.1), at70 = r.rms(1.4, 1.7);
+    // Measured away from the changes: the wave output mixes late when the machine is busy.
+    const double at80 = r.rms(0.3, 0.6), at170 = r.rms(1.1, 1.4), at70 = r.rms(1.9, 2.2);
     EXPECT_NEAR(at170 / at80, 170.0 / 80.0, 0.1);
     EXPECT_NEAR(at70 / at80, 70.0 / 80.0, 0.05);
-    EXPECT_LT(r.rms(2.0, 2.3), at80 / 1000);
+    EXPECT_LT(r.rms(2.7, 3.0), at80 / 1000);
 }
 
 class HeardVoice : public wavetest {

@@ -9,6 +9,7 @@
 #include "client/shell/app/platformsources.h"
 #include "client/sim/worldhooks.h"
 #include "common/random.h"
+#include "common/virtualkeys.h"
 #include "platform/glx.h"
 #include "platform/messagebox.h"
 
@@ -22,9 +23,9 @@
 
 namespace {
 
-constexpr uint32_t keyf11 = 0x7A;
-constexpr uint32_t keyf12 = 0x7B;
-constexpr uint32_t keyescape = 27;
+constexpr uint32_t keyf11 = vkf11;
+constexpr uint32_t keyf12 = vkf12;
+constexpr uint32_t keyescape = vkescape;
 // The lparam of a key press that a replay hands to windowproc; the X server's key codes, which real
 // presses carry in bits 16 to 23, start at 8.
 constexpr uint32_t replayedkey = 0;

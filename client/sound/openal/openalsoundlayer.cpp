@@ -134,6 +134,9 @@ struct openalsoundlayerclass::channelstate {
     float position[3] = {0, 0, 0};
     float velocity[3] = {0, 0, 0};
     float rate = 44100; // the sample's or stream's own rate
+    float pitch = 1;    // as handed to the source last
+    float gain = 1;
+    float applied[6] = {0, 0, 0, 0, 0, 0}; // position and limited velocity as handed on last
     stream* playingstream = nullptr;
 };
 
@@ -387,9 +390,12 @@ int openalsoundlayerclass::playsound3dattrib(int channel, soundsample* s, int fr
     alSourcei(src, AL_BUFFER, static_cast<ALint>(sm->buffer));
     alSourcei(src, AL_LOOPING, sm->looping ? AL_TRUE : AL_FALSE);
     ch.rate = static_cast<float>(sm->rate);
-    alSourcef(src, AL_PITCH, frequency == ownfrequency ? 1.0f : std::max(frequency, 1) / ch.rate);
-    alSourcef(src, AL_GAIN, clampvolume(volume, 255) / 255.0f);
+    ch.pitch = frequency == ownfrequency ? 1.0f : std::max(frequency, 1) / ch.rate;
+    ch.gain = clampvolume(volume, 255) / 255.0f;
+    alSourcef(src, AL_PITCH, ch.pitch);
+    alSourcef(src, AL_GAIN, ch.gain);
     ch.placed = sm->placed;
+    std::fill(std::begin(ch.applied), std::end(ch.applied), std::nanf("")); // sent anew at update3d
     ch.hasposition = position != nullptr;
     ch.waited = false;
     if (sm->placed) {
@@ -434,7 +440,11 @@ bool openalsoundlayerclass::setvolume(int handle, int volume) {
     const int c = usable(handle);
     if (c < 0)
         return false;
-    alSourcef(channels[c].source, AL_GAIN, clampvolume(volume, 255) / 255.0f);
+    // Every source change costs the mixer a reread of the source, so unchanged values are not sent.
+    const float gain = clampvolume(volume, 255) / 255.0f;
+    if (gain != channels[c].gain)
+        alSourcef(channels[c].source, AL_GAIN, gain);
+    channels[c].gain = gain;
     return true;
 }
 
@@ -446,7 +456,9 @@ bool openalsoundlayerclass::setfrequency(int handle, int frequency) {
     if (c < 0)
         return false;
     const float pitch = frequency == ownfrequency ? 1.0f : std::max(frequency, 1) / channels[c].rate;
-    alSourcef(channels[c].source, AL_PITCH, pitch);
+    if (pitch != channels[c].pitch)
+        alSourcef(channels[c].source, AL_PITCH, pitch);
+    channels[c].pitch = pitch;
     return true;
 }
 
@@ -556,9 +568,13 @@ void openalsoundlayerclass::update3d() {
     for (int c = 0; c < soundchannels; ++c) {
         channelstate& ch = channels[c];
         if (ch.dirty && ch.placed) {
-            alSource3f(ch.source, AL_POSITION, ch.position[0], ch.position[1], -ch.position[2]);
             limitvelocity(ch.velocity, v, dopplerfactor);
-            alSource3f(ch.source, AL_VELOCITY, v[0], v[1], -v[2]);
+            const float now[6] = {ch.position[0], ch.position[1], -ch.position[2], v[0], v[1], -v[2]};
+            if (!std::equal(now, now + 3, ch.applied))
+                alSource3f(ch.source, AL_POSITION, now[0], now[1], now[2]);
+            if (!std::equal(now + 3, now + 6, ch.applied + 3))
+                alSource3f(ch.source, AL_VELOCITY, now[3], now[4], now[5]);
+            std::copy(now, now + 6, ch.applied);
         }
         ch.dirty = false;
         if (!ch.pending)
@@ -635,7 +651,10 @@ int openalsoundlayerclass::streamplay(int channel, soundstream* st) {
     panposition(src, unpanned);
     alSourcef(src, AL_PITCH, 1);
     alSourcef(src, AL_GAIN, 1);
+    ch.pitch = 1;
+    ch.gain = 1;
     ch.placed = false;
+    std::fill(std::begin(ch.applied), std::end(ch.applied), std::nanf(""));
     ch.rate = static_cast<float>(s->info.samplerate);
     sf_seek(s->file, 0, SEEK_SET);
     s->atend = false;

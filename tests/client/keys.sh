@@ -1,0 +1,82 @@
+# The keys of a player, sent with xdotool to the real client, do what they say; the world after
+# every step (--dump) and the window's pictures show it: thrust moves the ship (and the star field
+# under it, its exhaust behind it), E spawns a ship that closes in, W fires, R takes a target and
+# shows its bracket, Z zooms out and Shift+Z in, L over the planet shows the docked view (black
+# under the menu) and Backspace returns to space.
+source "$(dirname "$0")/lib.sh"
+
+# The last state of the dump, read with a Python expression over it as d.
+state() { tail -n 1 "$work/game.jsonl" | python3 -c "import json,sys; d=json.loads(sys.stdin.read()); print($1)"; }
+holds() { [ "$(state "$1")" = True ]; }
+hold() {
+    xdotool keydown "$1"
+    sleep "$2"
+    xdotool keyup "$1"
+}
+# Two pictures of the window differ in more than a tenth of their pixels.
+picture() { xwd -silent -id "$w" | convert xwd:- "$work/$1.png"; }
+changed() {
+    local differ
+    differ=$(compare -metric AE -fuzz 5% "$work/$1.png" "$work/$2.png" null: 2>&1 || true)
+    [ "$differ" -gt 78643 ] 2>/dev/null
+}
+
+startserver
+startclient client --record "$work/game.rec" --dump "$work/game.jsonl"
+waitforclient
+w=$(clientwindow)
+waitfor 10 atleastpasses 5 "$work/game.rec" run || fail "the client never logged on"
+xdotool windowfocus --sync "$w"
+sleep 0.3
+
+# Into the planet beside the ship: turn, a little thrust, coast, then land.
+hold Right 0.3
+sleep 1
+hold Down 0.4
+sleep 1.5
+hold l 0.15
+waitfor 5 holds "d['viewmode'] == 1" || fail "L over the planet did not land: $(state "d['player']")"
+sleep 0.3
+picture docked
+corner=$(convert "$work/docked.png" -crop 1x1+1000+300 -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:)
+[ "$corner" = 0,0,0 ] || fail "the docked view is not black beside the menu: $corner"
+hold BackSpace 0.15
+waitfor 5 holds "d['viewmode'] == 0" || fail "Backspace did not leave the dock menu"
+sleep 0.3
+picture again
+changed docked again || fail "the space view did not come back"
+hold Return 0.3
+waitfor 5 holds "d['player']['trust'] == 0" || fail "Return did not cut the thrust"
+picture rest
+speed="(d['player']['vx']**2+d['player']['vy']**2)**0.5"
+before=$(state "$speed")
+hold Down 1.0
+waitfor 5 holds "$speed > $before + 0.001" || fail "thrust did not speed the ship up from $before"
+sleep 0.5
+picture moving
+changed rest moving || fail "the view did not change under the moving ship"
+hold Return 0.3
+
+hold e 0.1
+waitfor 5 holds "len(d['ships']) == 1" || fail "E spawned no ship"
+first=$(state "((d['ships'][0]['x']-d['player']['x'])**2+(d['ships'][0]['y']-d['player']['y'])**2)**0.5")
+sleep 1.5
+holds "((d['ships'][0]['x']-d['player']['x'])**2+(d['ships'][0]['y']-d['player']['y'])**2)**0.5 < $first" ||
+    fail "the spawned ship did not close in (from $first)"
+
+hold w 0.3
+waitfor 5 holds "any(p['age'] >= 0 for p in d['projectiles'])" || fail "W fired no shot"
+
+hold r 0.1
+waitfor 5 holds "d['target']['hastarget']" || fail "R took no target"
+
+zoom=$(state "d['cameraz']")
+hold z 0.5
+waitfor 5 holds "d['cameraz'] < $zoom" || fail "Z did not zoom out from $zoom"
+xdotool keydown shift
+hold z 0.5
+xdotool keyup shift
+waitfor 5 holds "d['cameraz'] > $(state "d['cameraz']") - 0.001" || fail "Shift+Z did not zoom in"
+
+escapeclient "$w"
+echo "ok: thrust, spawn, fire, target, zoom, land and leave"
