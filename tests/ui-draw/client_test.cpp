@@ -150,7 +150,7 @@ class ClientScreens : public drawfixture {
   protected:
     void SetUp() override {
         drawfixture::SetUp();
-        static const playedgame played = playgame(); // one game for every case
+        static const playedgame played = playgame();
         game_ = &played;
         ASSERT_EQ(played.failure, "");
         ASSERT_GE(played.worlds.size(), std::size_t(played.shotsteps.back()));
@@ -160,10 +160,21 @@ class ClientScreens : public drawfixture {
     const pictureclass& quiet(shot n) const { return game_->quiet[n]; }
     const pictureclass& plain(shot n) const { return game_->plain[n]; }
 
+  public:
+    // One screenshot each: what it shows, read against the simulated world.
+    void checkflight();
+    void checktarget();
+    void checkmenulist();
+    void checkfuelpage();
+    void checkhullpage();
+    void checkmodellist();
+    void checkconsole();
+
+  protected:
     const playedgame* game_ = nullptr;
 };
 
-TEST_F(ClientScreens, TheFlightPanelShowsTheSimulatedFlight) {
+void ClientScreens::checkflight() {
     expectreference(quiet(flight), "client-flight");
     const pictureclass& p = plain(flight);
     const jsonvalue& ship = world(flight)["player"];
@@ -187,7 +198,7 @@ TEST_F(ClientScreens, TheFlightPanelShowsTheSimulatedFlight) {
     EXPECT_EQ(p.brightest(a[0], a[1], b[0], b[1]), 0) << "no target, nothing at the lower right";
 }
 
-TEST_F(ClientScreens, ASelectedTargetShowsItsDistanceAndHull) {
+void ClientScreens::checktarget() {
     expectreference(quiet(target), "client-target");
     const jsonvalue& t = world(target)["target"];
     ASSERT_TRUE(t["hastarget"].flag);
@@ -198,7 +209,7 @@ TEST_F(ClientScreens, ASelectedTargetShowsItsDistanceAndHull) {
     EXPECT_EQ(readtext(plain(target), 0.76, -0.64 + 0.05, 8), shipcatalogue.name);
 }
 
-TEST_F(ClientScreens, TheDockedScreenShowsTheListAndTheCreditsOnBlack) {
+void ClientScreens::checkmenulist() {
     expectreference(quiet(menulist), "client-menu");
     char credits[32];
     std::snprintf(credits, sizeof credits, "Credits: %0.0f", world(menulist)["credits"].num());
@@ -212,7 +223,7 @@ TEST_F(ClientScreens, TheDockedScreenShowsTheListAndTheCreditsOnBlack) {
     }
 }
 
-TEST_F(ClientScreens, TheFuelPageShowsThePriceOfFillingUp) {
+void ClientScreens::checkfuelpage() {
     expectreference(quiet(fuelpage), "client-fuelpage");
     const jsonvalue& w = world(fuelpage);
     const double amount = w["dockmenu"]["selector"].num() * fuleclass().fulemax - w["player"]["fule"].num();
@@ -221,7 +232,7 @@ TEST_F(ClientScreens, TheFuelPageShowsThePriceOfFillingUp) {
     EXPECT_EQ(readtext(plain(fuelpage), 0, -0.25, 12), cost);
 }
 
-TEST_F(ClientScreens, TheHullPageShowsTheHull) {
+void ClientScreens::checkhullpage() {
     expectreference(quiet(hullpage), "client-hullpage");
     char hull[48];
     std::snprintf(hull, sizeof hull, "Current Hull Plates: %0.0f",
@@ -229,7 +240,7 @@ TEST_F(ClientScreens, TheHullPageShowsTheHull) {
     EXPECT_EQ(readtext(plain(hullpage), 0, 0, 26), hull);
 }
 
-TEST_F(ClientScreens, TheModelListShowsThePriceAfterTheTradeIn) {
+void ClientScreens::checkmodellist() {
     expectreference(quiet(modellist), "client-modellist");
     const jsonvalue& list = world(modellist)["dockmenu"]["modellist"];
     ASSERT_TRUE(list["tankpart"].flag);
@@ -239,11 +250,28 @@ TEST_F(ClientScreens, TheModelListShowsThePriceAfterTheTradeIn) {
     EXPECT_EQ(readtext(plain(modellist), -0.9, 0.7325, 8), systemcatalogue[fuletype]->tankname);
 }
 
-TEST_F(ClientScreens, TheOpenConsoleShowsTheTypedLine) {
+void ClientScreens::checkconsole() {
     expectreference(quiet(console), "client-console");
     const jsonvalue& c = world(console)["console"];
     ASSERT_TRUE(c["open"].flag);
     EXPECT_EQ(readtext(plain(console), -0.99, -0.495, 12), "[:>" + c["line"].text);
+}
+
+// One recorded game, played twice by the client (once for the pictures, once for reading), serves
+// every screen; each is checked in turn.
+TEST_F(ClientScreens, ShowTheRecordedGameAsTheSimulationPlayedIt) {
+    const std::pair<const char*, void (ClientScreens::*)()> screens[] = {
+        {"the flight panel after the flight", &ClientScreens::checkflight},
+        {"the selected target's readout", &ClientScreens::checktarget},
+        {"the dock menu's list", &ClientScreens::checkmenulist},
+        {"the fuel page", &ClientScreens::checkfuelpage},
+        {"the hull page", &ClientScreens::checkhullpage},
+        {"a system page's model list", &ClientScreens::checkmodellist},
+        {"the open console", &ClientScreens::checkconsole}};
+    for (const auto& [what, check] : screens) {
+        SCOPED_TRACE(what);
+        (this->*check)();
+    }
 }
 
 } // namespace
