@@ -106,11 +106,7 @@ struct PageReadout : ::testing::Test {
     uiworld w;
     void SetUp() override { w.menu.openmenu(0); }
     shopclass& shop() { return *w.menu.shop; }
-    void openrow(int row) {
-        for (int i = 0; i < row; ++i)
-            w.press(vkdown);
-        w.press(vkreturn);
-    }
+    void openrow(int row) { w.openrow(row); }
 };
 
 TEST_F(PageReadout, HighlightedRowFollowsTheSelectorAndAgreesWithTheKeyHandler) {
