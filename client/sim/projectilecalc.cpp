@@ -305,9 +305,17 @@ void projectilecalcclass::hitpassgrid(calcclass& world) {
     // the hits change (a ship's state changes only by its own hits), so the ships to test and the
     // shots near each can be found first, and the hits then taken in pass order.
     gridclass& g = *grid;
-    for (const auto& ship : world.others)
-        if (ship->state == 0)
-            g.addship(*ship);
+    // The ships' records and bodies lie apart in memory: each is fetched a few ahead.
+    const std::size_t count = world.others.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 2 * prefetchahead < count)
+            __builtin_prefetch(&world.others[i + 2 * prefetchahead]);
+        if (i + prefetchahead < count)
+            __builtin_prefetch(world.others[i + prefetchahead].movement.get());
+        shipclass& ship = world.others[i];
+        if (ship.state == 0)
+            g.addship(ship);
+    }
     shipclass& player = *world.playership();
     if (player.state == 0)
         g.addship(player);
