@@ -101,8 +101,10 @@ struct projectilecalcclass::gridclass {
     std::vector<uint32_t> slotshots;
     std::vector<uint32_t> finiteshots; // every shot at a finite position, in list order
     std::vector<double> shotx, shoty;  // by list index
-    std::vector<uint32_t> candidates;  // by group: shot indices in list order
+    std::vector<uint32_t> candidates;  // by group: shot indices by y, then list order
     std::vector<double> candidatex, candidatey;
+    std::vector<uint32_t> inorder; // by group: the same shots in list order
+    std::vector<double> inorderx, inordery;
 
     void addship(shipclass& ship) {
         shipcatalogue.selectmodel(ship.model);
@@ -186,7 +188,8 @@ struct projectilecalcclass::gridclass {
             for (const auto& [slot, i] : found)
                 slotshots[next[slot]++] = i;
         }
-        // Each group's shots, merged into list order.
+        // Each group's shots twice: in list order, and by row position, so that a ship can read
+        // only the shots level with it.
         candidates.clear();
         for (groupclass& g : groups) {
             g.first = static_cast<uint32_t>(candidates.size());
@@ -198,19 +201,27 @@ struct projectilecalcclass::gridclass {
                     candidates.insert(candidates.end(), slotshots.begin() + slotstart[slot],
                                       slotshots.begin() + slotstart[slot + 1]);
                 });
-                // By row position, so that a ship reads only the shots level with it.
-                std::sort(candidates.begin() + g.first, candidates.end(), [&](uint32_t a, uint32_t b) {
-                    return shoty[a] < shoty[b] || (shoty[a] == shoty[b] && a < b);
-                });
+                std::sort(candidates.begin() + g.first, candidates.end());
             }
             g.count = static_cast<uint32_t>(candidates.size()) - g.first;
         }
-        candidatex.resize(candidates.size());
-        candidatey.resize(candidates.size());
-        for (std::size_t k = 0; k < candidates.size(); ++k) {
-            candidatex[k] = shotx[candidates[k]];
-            candidatey[k] = shoty[candidates[k]];
-        }
+        inorder = candidates;
+        for (const groupclass& g : groups)
+            std::sort(candidates.begin() + g.first, candidates.begin() + g.first + g.count,
+                      [&](uint32_t a, uint32_t b) {
+                          return shoty[a] < shoty[b] || (shoty[a] == shoty[b] && a < b);
+                      });
+        auto positions = [&](const std::vector<uint32_t>& from, std::vector<double>& x,
+                             std::vector<double>& y) {
+            x.resize(from.size());
+            y.resize(from.size());
+            for (std::size_t k = 0; k < from.size(); ++k) {
+                x[k] = shotx[from[k]];
+                y[k] = shoty[from[k]];
+            }
+        };
+        positions(candidates, candidatex, candidatey);
+        positions(inorder, inorderx, inordery);
     }
 
     void clear() {
@@ -294,9 +305,17 @@ void projectilecalcclass::hitpassgrid(calcclass& world) {
     // the hits change (a ship's state changes only by its own hits), so the ships to test and the
     // shots near each can be found first, and the hits then taken in pass order.
     gridclass& g = *grid;
-    for (const auto& ship : world.others)
-        if (ship->state == 0)
-            g.addship(*ship);
+    // The ships' records and bodies lie apart in memory: each is fetched a few ahead.
+    const std::size_t count = world.others.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 2 * prefetchahead < count)
+            __builtin_prefetch(&world.others[i + 2 * prefetchahead]);
+        if (i + prefetchahead < count)
+            __builtin_prefetch(world.others[i + prefetchahead].movement.get());
+        shipclass& ship = world.others[i];
+        if (ship.state == 0)
+            g.addship(ship);
+    }
     shipclass& player = *world.playership();
     if (player.state == 0)
         g.addship(player);
@@ -319,21 +338,34 @@ void projectilecalcclass::hitpassgrid(calcclass& world) {
             from = std::lower_bound(cy, to, sy - band);
             to = std::upper_bound(from, to, sy + band);
         }
+        auto test = [&](uint32_t shot, double px, double py) {
+            if (std::fabs(px - sx) > reach || std::fabs(py - sy) > reach)
+                return;
+            hitgeometry h = ovaltest(sx, sy, t.pose.heading, px, py, t.hitradius, t.stretch);
+            if (h.hit) {
+                list[shot]->hit = true;
+                t.ship->takehit(h.bearing, h.ox, h.oy, 10, 3);
+            }
+        };
+        // The hits are taken in list order, as the plain pass meets them: a wide band is read in
+        // list order straight away, a narrow one by y and its few shots sorted.
+        if (4 * (to - from) > group.count) {
+            const uint32_t* shots = g.inorder.data() + group.first;
+            const double* x = g.inorderx.data() + group.first;
+            const double* y = g.inordery.data() + group.first;
+            for (uint32_t k = 0; k < group.count; ++k)
+                test(shots[k], x[k], y[k]);
+            continue;
+        }
         g.inbox.clear();
         for (const double* y = from; y != to; ++y) {
             const uint32_t k = static_cast<uint32_t>(y - cy);
             if (!(std::fabs(cx[k] - sx) > reach || std::fabs(cy[k] - sy) > reach))
                 g.inbox.emplace_back(index[k], k);
         }
-        // Taken in list order, as the plain pass meets them.
         std::sort(g.inbox.begin(), g.inbox.end());
-        for (const auto& [shot, k] : g.inbox) {
-            hitgeometry h = ovaltest(sx, sy, t.pose.heading, cx[k], cy[k], t.hitradius, t.stretch);
-            if (h.hit) {
-                list[shot]->hit = true;
-                t.ship->takehit(h.bearing, h.ox, h.oy, 10, 3);
-            }
-        }
+        for (const auto& [shot, k] : g.inbox)
+            test(shot, cx[k], cy[k]);
     }
     // The catalogue is left as the plain pass leaves it: on the last ship tested.
     if (!g.ships.empty())

@@ -7,37 +7,105 @@ startserver
 startclient recorded --record "$work/game.rec" --dump "$work/recorded.jsonl"
 waitforclient
 w=$(clientwindow)
-waitfor 10 atleastpasses 5 "$work/game.rec" run || fail "the client never logged on"
+waitfor 30 atleastpasses 5 "$work/game.rec" run || fail "the client never logged on"
 xdotool windowfocus --sync "$w"
 # Thrust for a while, a ship spawned, shots, a target, zoom out and in; a console line sent to the
 # server and F11 (both draw block numbers); screenshots along the way.
-hold() {
-    xdotool keydown "$1"
-    sleep "$2"
-    xdotool keyup "$1"
+# The game polls the keyboard once a step and a loaded machine may take long over a frame, so each
+# key is held until the recording shows steps that saw it held, and let go until a step saw it
+# released: no press is lost and each one is a press of its own.
+virtualkey() {
+    case $1 in
+    Down) echo 0x28 ;;
+    Left) echo 0x25 ;;
+    Tab) echo 0x09 ;;
+    Return) echo 0x0D ;;
+    [a-z]) printf '0x%02X' "'${1^^}" ;;
+    *) fail "no virtual-key code for $1" ;;
+    esac
 }
-# The game polls the keyboard once a step, so each key is held long enough for a step to see it.
+# The recording's lines so far.
+recorded() { wc -l <"$work/game.rec"; }
+# The milliseconds of the steps after line $1 of the recording that saw the key $2 held.
+heldms() {
+    tail -n +"$(($1 + 1))" "$work/game.rec" |
+        awk -v key="$2" '/^[0-9]+( 0x[0-9A-F][0-9A-F])*$/ { for (i = 2; i <= NF; ++i) if ($i == key) t += $1 } END { print t + 0 }'
+}
+heldfor() { [ "$(heldms "$2" "$3")" -ge "$1" ]; }
+# True when a step after line $1 of the recording saw the key $2 up.
+releasedafter() {
+    tail -n +"$(($1 + 1))" "$work/game.rec" | grep -E '^[0-9]+( 0x[0-9A-F]{2})*$' | grep -qv " $2\( \|\$\)"
+}
+# Holds the key $1 for $2 ms of game time (at least one step).
+hold() {
+    local code from
+    code=$(virtualkey "$1")
+    from=$(recorded)
+    xdotool keydown "$1"
+    waitfor 60 heldfor "$2" "$from" "$code" || fail "the game never saw $1 held for $2 ms"
+    from=$(recorded)
+    xdotool keyup "$1"
+    waitfor 60 releasedafter "$from" "$code" || fail "the game never saw $1 released"
+}
 tap() {
     local key
     for key in "$@"; do
-        hold "$key" 0.1
+        hold "$key" 1
     done
 }
-hold Down 0.4
+# The presses the game made of the key $2 in the steps after line $1 of the recording: one as it
+# goes down and one more each time it has been held over 250 ms.
+gamepresses() {
+    tail -n +"$(($1 + 1))" "$work/game.rec" |
+        awk -v key="$2" '/^[0-9]+( 0x[0-9A-F][0-9A-F])*$/ {
+            held = 0
+            for (i = 2; i <= NF; ++i) if ($i == key) held = 1
+            if (!held) { timer = 0; next }
+            if (timer == 0) ++n
+            timer += $1
+            if (timer > 250) { ++n; timer = 1 }
+        } END { print n + 0 }'
+}
+# Tab opens the console and closes it again, so a Tab that a slow step made repeat is tapped once
+# more.
+openconsole() {
+    local from tries=5
+    from=$(recorded)
+    tap Tab
+    while (($(gamepresses "$from" 0x09) % 2 == 0)); do
+        ((--tries > 0)) || fail "Tab never left the console open"
+        tap Tab
+    done
+}
+focusaway() { [ "$(xdotool getwindowfocus)" != "$1" ]; }
+# F11 and F12 reach the window procedure as key presses of the window with the focus; the press is
+# awaited in the recording before the next key.
+keypresses() { grep -c "^# key $1\( \|\$\)" "$work/game.rec" || true; }
+morepresses() { [ "$(keypresses "$1")" -gt "$2" ]; }
+press() {
+    local code=$2 before
+    before=$(keypresses "$code")
+    xdotool key "$1"
+    waitfor 30 morepresses "$code" "$before" ||
+        fail "the client never acted on $1 (the focus was on window $(xdotool getwindowfocus))"
+}
+hold Down 400
 tap e
-hold w 0.3
+hold w 300
 tap r
-xdotool key F12
+press F12 123
 tap z
-sleep 0.2
 tap x
-hold Left 0.2
-xdotool key F12
+hold Left 200
+press F12 123
 # Each of the server's boxes takes the keyboard focus, so the sends come last; the key poll reads
-# the whole keyboard and still sees the console's keys.
-xdotool key F11
-tap Tab h i Return
-hold w 0.2
+# the whole keyboard and still sees the console's keys. They are typed once F11's box has the
+# focus, when the client, no longer active, draws no frames and steps quickly.
+press F11 122
+waitfor 30 focusaway "$w" || fail "the server's box for F11's packet never took the focus"
+openconsole
+tap h i Return
+hold w 200
 xdotool windowfocus --sync "$w"
 escapeclient "$w"
 grep -q '^# key 122 send [1-9]' "$work/game.rec" || fail "F11 was not recorded with its send"

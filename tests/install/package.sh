@@ -48,8 +48,8 @@ build)
     fi
     depends=$(dpkg-deb -f "$deb" Depends)
     echo "Depends: $depends"
-    # OpenGL under GLVND: the game links libOpenGL and libGLX.
-    for library in libc6 libx11-6 libglx0 libopengl0 libglu1; do
+    # OpenGL under GLVND (the game links libOpenGL and libGLX) and OpenAL for its sound.
+    for library in libc6 libx11-6 libglx0 libopengl0 libglu1 libopenal1; do
         grep -q "$library" <<<"$depends" || { echo "FAIL: no dependency on $library" >&2; exit 1; }
     done
     echo "ok: $deb"

@@ -78,6 +78,34 @@ bool readtga(const std::filesystem::path& path, tgaimage& image, tgareading& rea
 
 } // namespace
 
+std::filesystem::path artfolder(const std::vector<std::string>& blank) {
+    char pattern[] = "/tmp/corvaneuidraw.XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        return {};
+    const std::filesystem::path art = pattern;
+    for (const char* sub : {"texture", "texture_high"}) {
+        std::filesystem::create_directory(art / sub);
+        for (const auto& file : std::filesystem::directory_iterator(gamefolder / sub))
+            std::filesystem::create_symlink(file.path(), art / sub / file.path().filename());
+    }
+    for (const std::string& name : blank) {
+        std::filesystem::remove(art / "texture" / name);
+        writeclearimage(art / "texture" / name);
+    }
+    return art;
+}
+
+bool readpicture(const std::filesystem::path& path, pictureclass& picture) {
+    tgaimage image;
+    tgareading reading;
+    if (!readtga(path, image, reading) || reading.format != tgaformat::rgb)
+        return false;
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.rgb.assign(image.data.get(), image.data.get() + std::size_t(image.width) * image.height * 3);
+    return true;
+}
+
 std::array<double, 3> pictureclass::average(double x0, double y0, double x1, double y1) const {
     std::array<double, 3> sum{};
     int count = 0;
@@ -109,23 +137,16 @@ int pictureclass::brightest(double x0, double y0, double x1, double y1) const {
 }
 
 void drawfixture::SetUp() {
+    // The software renderer draws in the test's own thread: the same pictures, and no rasteriser
+    // threads ending while the leak checker stops the program at its exit.
+    setenv("LP_NUM_THREADS", "0", 0);
     before = std::filesystem::current_path();
     ASSERT_TRUE(std::filesystem::exists(gamefolder / "texture/txt0.tga"))
         << "the game's art is missing in " << gamefolder;
     std::filesystem::path art = gamefolder;
     if (plainpanels()) {
-        char pattern[] = "/tmp/corvaneuidraw.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        plainfolder = art = pattern;
-        for (const char* sub : {"texture", "texture_high"}) {
-            std::filesystem::create_directory(art / sub);
-            for (const auto& file : std::filesystem::directory_iterator(gamefolder / sub))
-                std::filesystem::create_symlink(file.path(), art / sub / file.path().filename());
-        }
-        for (const char* name : {"hud0.tga", "hud1.tga", "hud2.tga"}) {
-            std::filesystem::remove(art / "texture" / name);
-            writeclearimage(art / "texture" / name);
-        }
+        plainfolder = art = artfolder(panelimages);
+        ASSERT_FALSE(art.empty());
     }
     std::filesystem::current_path(art);
     std::srand(1);

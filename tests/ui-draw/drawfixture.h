@@ -40,6 +40,16 @@ struct pictureclass {
     int brightest(double x0, double y0, double x1, double y1) const;
 };
 
+// The panel images of the head-up display, and the pictures behind the space view.
+inline const std::vector<std::string> panelimages = {"hud0.tga", "hud1.tga", "hud2.tga"};
+inline const std::vector<std::string> backdropimages = {"effect4.tga", "effect5.tga", "planet0.tga",
+                                                        "planet1.tga", "planet2.tga"};
+// A fresh folder holding the game's art with the images named fully transparent (they draw
+// nothing); empty on failure. The caller removes it.
+std::filesystem::path artfolder(const std::vector<std::string>& blank);
+// A 24-bit picture file (a screenshot), rows bottom first as a read-back.
+bool readpicture(const std::filesystem::path& path, pictureclass& picture);
+
 // The font image the bank draws with, as coverage 0 to 1 per texel, first row t = 0.
 struct fontimageclass {
     int width = 0, height = 0;
