@@ -1,6 +1,7 @@
 #include "client/shell/game.h"
 
 #include "client/render/view/frameview.h"
+#include "client/ui/pagereadout.h"
 
 gameclass::gameclass(soundeventsclass& sound, keyboardsourceclass& keyboard, linksendclass& link)
     : input(keyboard, world), menu(world, input.keydown), world(sound, messages, menu),
@@ -11,21 +12,26 @@ gameclass::gameclass(soundeventsclass& sound, keyboardsourceclass& keyboard, lin
 
 namespace {
 
-// Without a screen the interface writes one thing: the space view shows the console's typing line
-// as a message that lives until the next step.
-class consoleechoclass final : public frameoverlayclass {
+// What the interface writes without a screen: the space view shows the console's typing line as a
+// message that lives until the next step; the docked screen records the dock menu's highlighted
+// entry and an open model list's trade-in, as its drawing does.
+class interfacewritesclass final : public frameoverlayclass {
   public:
-    explicit consoleechoclass(consoleclass& console) : console(console) {}
+    interfacewritesclass(consoleclass& console, menuclass& menu, const calcclass& world)
+        : console(console), menu(menu), world(world) {}
     void drawconsoleline() override { console.drawline(); }
+    void drawdockmenu() override { menuframe(menu, world); }
 
   private:
     consoleclass& console;
+    menuclass& menu;
+    const calcclass& world;
 };
 
 } // namespace
 
 void gameclass::screenlessframe() {
     framepainterclass nothing;
-    consoleechoclass echo(console);
-    walkframe(world, nothing, echo);
+    interfacewritesclass writes(console, menu, world);
+    walkframe(world, nothing, writes);
 }

@@ -1,6 +1,7 @@
 // The numbers and texts the head-up display and the dock menu show, read from a headless world.
 #include <gtest/gtest.h>
 
+#include "client/shell/game.h"
 #include "client/sim/catalogue.h"
 #include "client/sim/target.h"
 #include "client/ui/hudreadout.h"
@@ -106,11 +107,7 @@ struct PageReadout : ::testing::Test {
     uiworld w;
     void SetUp() override { w.menu.openmenu(0); }
     shopclass& shop() { return *w.menu.shop; }
-    void openrow(int row) {
-        for (int i = 0; i < row; ++i)
-            w.press(vkdown);
-        w.press(vkreturn);
-    }
+    void openrow(int row) { w.openrow(row); }
 };
 
 TEST_F(PageReadout, HighlightedRowFollowsTheSelectorAndAgreesWithTheKeyHandler) {
@@ -225,6 +222,24 @@ TEST_F(PageReadout, AFrameLeftUndrawnMakesTheDrawingsWrites) {
     page.modelpage->tradein = 0;
     menuframe(w.menu, w.world);
     EXPECT_EQ(page.modelpage->tradein, 75);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GameFrame, AFrameLeftUndrawnRecordsTheHighlightedEntryAsTheDrawingDoes) {
+    scriptedkeyboardclass keyboard;
+    silentsoundeventsclass sound;
+    nolinksendclass link;
+    gameclass game(sound, keyboard, link);
+    game.world.player->movement->x = 3; // inside the planet
+    game.world.land();
+    ASSERT_NE(game.menu.shop, nullptr);
+    game.menu.shop->highlightedid = -1;
+    game.screenlessframe();
+    EXPECT_EQ(game.menu.shop->highlightedid, shopclass::fuleentry);
+    EXPECT_EQ(game.menu.shop->items[0].lastlength, 7) << "\"Buy Fule\" is 8 characters";
 }
 
 } // namespace

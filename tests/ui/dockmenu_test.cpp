@@ -11,12 +11,7 @@ struct DockMenu : ::testing::Test {
 
     void SetUp() override { w.menu.openmenu(0); }
     shopclass& shop() { return *w.menu.shop; }
-    // Moves the highlight down to row and opens its page.
-    void openrow(int row) {
-        for (int i = 0; i < row; ++i)
-            w.press(vkdown);
-        w.press(vkreturn);
-    }
+    void openrow(int row) { w.openrow(row); }
     double& credits() { return w.world.credits; }
 };
 

@@ -7,6 +7,7 @@
 #include "client/ui/console.h"
 #include "client/ui/menu.h"
 #include "client/ui/messages.h"
+#include "common/virtualkeys.h"
 
 // Remembers every line the console sends to the link.
 class recordedlinkclass final : public linksendclass {
@@ -44,5 +45,11 @@ struct uiworld {
     void press(int key) {
         keys({key});
         step();
+    }
+    // On the dock menu's list: moves the highlight down to row and opens its page.
+    void openrow(int row) {
+        for (int i = 0; i < row; ++i)
+            press(vkdown);
+        press(vkreturn);
     }
 };
