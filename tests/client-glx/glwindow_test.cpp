@@ -1,6 +1,6 @@
 // The client window's GL context on a private X server: the pixel format GLX gives for the
-// client's request, the viewport rule on a landscape and a portrait screen, the fixed projection,
-// and the lasting drawing state of the start-up.
+// client's request, the viewport, the fixed projection, and the lasting drawing state of the
+// start-up. (The portrait screen's viewport is shown by the client's pictures, tests/client.)
 #include "client/render/texturebank.h"
 #include "client/shell/app/glwindow.h"
 #include "platform/window.h"
@@ -14,6 +14,8 @@
 
 namespace {
 
+const auto* const xserver = addprivatexvfb();
+
 class refusetextures final : public texturefailureclass {
   public:
     void unabletoopen(const std::string& path) override { ADD_FAILURE() << "no image may be read: " << path; }
@@ -22,9 +24,8 @@ class refusetextures final : public texturefailureclass {
 // The full-screen window with the client's context, made in its wmcreate as the client does.
 class GlWindow : public ::testing::Test {
   protected:
-    void open(const char* screen) {
-        xserver = std::make_unique<privatexvfbclass>(screen);
-        CORVANE_REQUIRE(xserver->running(), "Xvfb");
+    void open() {
+        CORVANE_REQUIRE(connectdisplay(), "Xvfb");
         window = createfullscreenwindow(
             "Corvane Client", [this](windowhandle w, uint32_t message, uint32_t, uint32_t) {
                 if (message == wmcreate)
@@ -38,9 +39,7 @@ class GlWindow : public ::testing::Test {
         if (window)
             destroywindow(window);
         pumpmessages();
-        xserver.reset();
     }
-    std::unique_ptr<privatexvfbclass> xserver;
     windowhandle window = 0;
     bool made = false;
 };
@@ -54,7 +53,7 @@ std::array<GLint, 4> viewport() {
 } // namespace
 
 TEST_F(GlWindow, MeetsThePixelRequestWithTheFixedProjectionAndTheLastingState) {
-    open("1024x768x24");
+    open();
     const glpixelformat got = glwindowformat();
     std::printf("GLX gave: colour %d bits (alpha %d), depth %d, stencil %d, %s\n", got.colourbits,
                 got.alphabits, got.depthbits, got.stencilbits,
@@ -106,9 +105,4 @@ TEST_F(GlWindow, MeetsThePixelRequestWithTheFixedProjectionAndTheLastingState) {
 
     destroyglwindow();
     EXPECT_FALSE(glwindowready());
-}
-
-TEST_F(GlWindow, PortraitScreenGetsAViewportAsWideAsItsHeight) {
-    open("768x1024x24");
-    EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 0, 1024, 768}));
 }

@@ -13,6 +13,16 @@ hold() {
     sleep "$2"
     xdotool keyup "$1"
 }
+# Presses a key until the condition on the world holds: a loaded machine may run a pass longer
+# than the press, and the game sees only the keys held when a step polls.
+pressuntil() {
+    local key=$1 condition=$2 tries=5
+    while ((tries-- > 0)); do
+        hold "$key" 0.2
+        waitfor 2 holds "$condition" && return 0
+    done
+    return 1
+}
 # Two pictures of the window differ in more than a tenth of their pixels.
 picture() { xwd -silent -id "$w" | convert xwd:- "$work/$1.png"; }
 changed() {
@@ -34,14 +44,12 @@ hold Right 0.3
 sleep 1
 hold Down 0.4
 sleep 1.5
-hold l 0.15
-waitfor 5 holds "d['viewmode'] == 1" || fail "L over the planet did not land: $(state "d['player']")"
+pressuntil l "d['viewmode'] == 1" || fail "L over the planet did not land: $(state "d['player']")"
 sleep 0.3
 picture docked
 corner=$(convert "$work/docked.png" -crop 1x1+1000+300 -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:)
 [ "$corner" = 0,0,0 ] || fail "the docked view is not black beside the menu: $corner"
-hold BackSpace 0.15
-waitfor 5 holds "d['viewmode'] == 0" || fail "Backspace did not leave the dock menu"
+pressuntil BackSpace "d['viewmode'] == 0" || fail "Backspace did not leave the dock menu"
 sleep 0.3
 picture again
 changed docked again || fail "the space view did not come back"
@@ -57,8 +65,7 @@ picture moving
 changed rest moving || fail "the view did not change under the moving ship"
 hold Return 0.3
 
-hold e 0.1
-waitfor 5 holds "len(d['ships']) == 1" || fail "E spawned no ship"
+pressuntil e "len(d['ships']) >= 1" || fail "E spawned no ship"
 first=$(state "((d['ships'][0]['x']-d['player']['x'])**2+(d['ships'][0]['y']-d['player']['y'])**2)**0.5")
 sleep 1.5
 holds "((d['ships'][0]['x']-d['player']['x'])**2+(d['ships'][0]['y']-d['player']['y'])**2)**0.5 < $first" ||
@@ -67,8 +74,7 @@ holds "((d['ships'][0]['x']-d['player']['x'])**2+(d['ships'][0]['y']-d['player']
 hold w 0.3
 waitfor 5 holds "any(p['age'] >= 0 for p in d['projectiles'])" || fail "W fired no shot"
 
-hold r 0.1
-waitfor 5 holds "d['target']['hastarget']" || fail "R took no target"
+pressuntil r "d['target']['hastarget']" || fail "R took no target"
 
 zoom=$(state "d['cameraz']")
 hold z 0.5

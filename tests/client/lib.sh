@@ -46,6 +46,9 @@ escapeclient() {
     wait "$clientpid" || fail "the client did not exit 0 on Escape"
 }
 
+# True when the file $1 has $2 bytes.
+filled() { [ "$(stat -c %s "$1" 2>/dev/null)" = "$2" ]; }
+
 # True when the TGA file $1 shows the same picture as the PNG $2 (the file's rows run bottom up).
 samepicture() {
     convert "$1" -auto-orient "$work/compared.png" &&

@@ -4,7 +4,6 @@
 source "$(dirname "$0")/lib.sh"
 
 # Presses F12 and waits for the whole file $1 of a screen $2 x $3.
-filled() { [ "$(stat -c %s "$1" 2>/dev/null)" = "$2" ]; }
 shoot() {
     xdotool windowfocus --sync "$w" key F12
     waitfor 10 filled "$work/$1" $((18 + ${2:-1024} * ${3:-768} * 3)) || fail "F12 wrote no whole $1"

@@ -13,6 +13,21 @@ waitfor 10 atleastpasses 20 "$work/first.rec" run || fail "the first client neve
 # The first pass after log-on runs the single step of 1 ms, under the loading screen.
 [ "$(grep -A1 -m1 '^# pass run$' "$work/first.rec" | tail -n1)" = 1 ] ||
     fail "the first pass after log-on did not run one 1 ms step"
+# While another window has the focus the game runs on but draws no frame.
+frames() { grep -c '^# frame$' "$1" || true; }
+steps() { grep -c '^[0-9]' "$1" || true; }
+start other xlogo -name other
+waitfor 10 haswindow '^other$' || fail "the other window never appeared"
+xdotool windowfocus --sync "$(windows '^other$' | head -n1)"
+sleep 0.3
+drawn=$(frames "$work/first.rec")
+stepped=$(steps "$work/first.rec")
+sleep 0.5
+[ "$(frames "$work/first.rec")" = "$drawn" ] || fail "frames were drawn while the window was inactive"
+[ "$(steps "$work/first.rec")" -gt "$stepped" ] || fail "the game stopped while the window was inactive"
+xdotool windowfocus --sync "$(clientwindow)"
+moreframes() { [ "$(frames "$1")" -gt "$2" ]; }
+waitfor 10 moreframes "$work/first.rec" "$drawn" || fail "no frame after the window was active again"
 xdotool windowfocus --sync "$(clientwindow)" key F11
 caption='Client id: [0-9]+, Packet Type: 65535'
 waitfor 10 haswindow "^$caption\$" || fail "no box of the server for the first client's F11"
