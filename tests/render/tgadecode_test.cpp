@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -323,24 +324,31 @@ TEST(TgaDecode, LargePicturesReadAlikeFromFilesAndPipesWhateverTheCoding) {
     auto colour = [](int i) {
         // Runs of 8 equal pixels, then 8 pixels of their own.
         const int k = (i / 8) % 2 == 0 ? i / 8 : i;
-        return std::vector<uint8_t>{uint8_t(k), uint8_t(k >> 8), uint8_t(k >> 16), uint8_t(255 - (k & 0x7F))};
+        return std::array<uint8_t, 4>{uint8_t(k), uint8_t(k >> 8), uint8_t(k >> 16),
+                                      uint8_t(255 - (k & 0x7F))};
     };
     tgabytes raw = tgabytes::header(2, side, side, 32);
     tgabytes coded = tgabytes::header(10, side, side, 32);
     std::vector<uint8_t> expected;
     expected.reserve(size_t(side) * side * 4);
+    raw.bytes.reserve(raw.bytes.size() + expected.capacity());
+    coded.bytes.reserve(coded.bytes.size() + expected.capacity());
+    auto append = [](std::vector<uint8_t>& to, const std::array<uint8_t, 4>& p) {
+        to.insert(to.end(), p.begin(), p.end());
+    };
     for (int i = 0; i < side * side; i += 8) {
         if ((i / 8) % 2 == 0) {
-            coded.add({0x87}).add(colour(i));
+            coded.bytes.push_back(0x87);
+            append(coded.bytes, colour(i));
         } else {
-            coded.add({0x07});
+            coded.bytes.push_back(0x07);
             for (int j = 0; j < 8; ++j)
-                coded.add(colour(i + j));
+                append(coded.bytes, colour(i + j));
         }
         for (int j = 0; j < 8; ++j) {
-            std::vector<uint8_t> p = colour(i + j);
-            raw.add(p);
-            expected.insert(expected.end(), {p[2], p[1], p[0], p[3]});
+            const std::array<uint8_t, 4> p = colour(i + j);
+            append(raw.bytes, p);
+            append(expected, {p[2], p[1], p[0], p[3]});
         }
     }
     const std::string folder = ::testing::TempDir();
