@@ -71,18 +71,28 @@ sleep 1.5
 holds "((d['ships'][0]['x']-d['player']['x'])**2+(d['ships'][0]['y']-d['player']['y'])**2)**0.5 < $first" ||
     fail "the spawned ship did not close in (from $first)"
 
+# The spawned ship fires too, so a shot in flight proves nothing: a shot of the player's spends
+# about five of its weapon pressure from one step to the next.
+shotfrom=$(wc -l <"$work/game.jsonl")
+fired() {
+    tail -n +"$((shotfrom + 1))" "$work/game.jsonl" | python3 -c "
+import json, sys
+psi = [json.loads(line)['player']['systems'][4]['psi'] for line in sys.stdin if line.strip()]
+sys.exit(0 if any(a - b > 3 for a, b in zip(psi, psi[1:])) else 1)"
+}
 hold w 0.3
-waitfor 5 holds "any(p['age'] >= 0 for p in d['projectiles'])" || fail "W fired no shot"
+waitfor 5 fired || fail "W fired no shot of the player's"
 
 pressuntil r "d['target']['hastarget']" || fail "R took no target"
 
 zoom=$(state "d['cameraz']")
 hold z 0.5
 waitfor 5 holds "d['cameraz'] < $zoom" || fail "Z did not zoom out from $zoom"
+out=$(state "d['cameraz']")
 xdotool keydown shift
 hold z 0.5
 xdotool keyup shift
-waitfor 5 holds "d['cameraz'] > $(state "d['cameraz']") - 0.001" || fail "Shift+Z did not zoom in"
+waitfor 5 holds "d['cameraz'] > $out" || fail "Shift+Z did not zoom in from $out"
 
 escapeclient "$w"
 echo "ok: thrust, spawn, fire, target, zoom, land and leave"

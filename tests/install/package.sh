@@ -138,7 +138,8 @@ run)
     kill -TERM "$serverpid"
     waitfor 10 gone "$serverpid" || fail "the installed server did not end on SIGTERM"
 
-    # With no server running, the game's launcher starts one before the game.
+    # With no server running, the game's launcher starts one before the game, in the player's
+    # folder, and ends it with the game.
     # The launcher hands its arguments on: the game's recording shows its passes on the log-on
     # screen and after it.
     start installedclient env XDG_DATA_HOME="$xdg" "$root/usr/bin/CorvaneClient" \
@@ -148,6 +149,8 @@ run)
     serverpid=$(pgrep -xf "$installedserver" | head -n1)
     [ -n "$serverpid" ] || fail "no installed server process"
     started+=("$serverpid")
+    [ "$(readlink -f "/proc/$serverpid/cwd")" = "$(readlink -f "$folder")" ] ||
+        fail "the server the game's launcher started runs in $(readlink -f "/proc/$serverpid/cwd")"
     waitfor 30 haswindow '^Corvane Client$' || fail "the installed game's window never appeared"
     waitfor 30 grep -qx '# pass run' "$work/game.rec" ||
         fail "the installed game never logged on to the server"
@@ -161,15 +164,19 @@ run)
     xdotool windowfocus --sync "$game" key Escape
     waitfor 10 gone "$clientpid" || fail "the installed game did not end on Escape"
     wait "$clientpid" || fail "the installed game did not exit 0"
+    waitfor 10 gone "$serverpid" || fail "the server the game's launcher started outlived the game"
 
-    # With the server running, a second game starts no second server.
+    # With a server running, a game starts no second server and leaves that one running.
+    start runningserver env XDG_DATA_HOME="$xdg" "$root/usr/bin/CorvaneServer"
+    serverpid=$lastpid
+    waitfor 10 docked || fail "the installed server's icon never docked"
     start secondclient env XDG_DATA_HOME="$xdg" "$root/usr/bin/CorvaneClient"
     clientpid=$lastpid
     waitfor 30 haswindow '^Corvane Client$' || fail "the second game's window never appeared"
     haswindow '^Corvane Server: Error$' && fail "the game's launcher started a second server"
-    alive "$serverpid" || fail "the server ended when a second game started"
     xdotool windowfocus --sync "$(windows '^Corvane Client$' | head -n1)" key Escape
     waitfor 10 gone "$clientpid" || fail "the second game did not end on Escape"
+    alive "$serverpid" || fail "the server that was running ended with the game"
     kill -TERM "$serverpid"
     waitfor 10 gone "$serverpid" || fail "the installed server did not end on SIGTERM"
 
@@ -184,6 +191,7 @@ run)
     [ "$(pgrep -cxf "$installedserver")" -eq 1 ] || fail "more than one installed server runs"
     xdotool windowfocus --sync "$(windows '^Corvane Client$' | head -n1)" key Escape
     waitfor 10 gone "$clientpid" || fail "the game started with the server did not end on Escape"
+    alive "$serverpid" || fail "the server started beside the game ended with it"
     kill -TERM "$serverpid"
     waitfor 10 gone "$serverpid" || fail "the installed server did not end on SIGTERM"
 
