@@ -7,6 +7,8 @@
 #   flight-007..8  the ship flown away, the target bracket on a ship
 #   flight-009     landed: the docked view, black under the dock menu
 #   flight-010     back in space after Backspace
+#   battle-000..5  eight computer ships spawned at the centre fighting: shots, hits, shield ripples
+#   battle-006..8  flown away from them at full thrust with one of them as the target
 # Run with --update to write the references anew from the recordings (after the art changed).
 source "$(dirname "$0")/lib.sh"
 update=${1:-}
@@ -26,7 +28,7 @@ for recording in "$clienthere"/recordings/*.rec; do
         number=$(basename "$shot" .tga)
         number=${number#screenshot}
         picture=$name-$number.png
-        convert "$shot" -auto-orient -resize 256x192 "$work/$picture"
+        convert "$shot" -auto-orient -resize 256x192 -strip "$work/$picture"
         if [ "$update" = --update ]; then
             cp "$work/$picture" "$pictures/$picture"
             continue
