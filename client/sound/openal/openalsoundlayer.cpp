@@ -7,16 +7,50 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <libopenmpt/libopenmpt.hpp>
+#include <mutex>
 #include <sstream>
+#include <vector>
 
 namespace {
 constexpr float speedofsound = 340;
 constexpr int streambuffers = 4;
 constexpr int streamframes = 4096; // about 93 ms a buffer at 44100 Hz
 constexpr auto feedinterval = std::chrono::milliseconds(10);
+
+// exit() (the box of an unreadable texture, a lost display) runs OpenAL Soft's own teardown while
+// a layer's device is open and its feeder thread still calls into the library, which then can
+// abort on a lock it has destroyed. Every layer still open at exit is closed first.
+std::mutex openlayersguard;
+std::vector<openalsoundlayerclass*>& openlayers() {
+    static auto* layers = new std::vector<openalsoundlayerclass*>;
+    return *layers;
+}
+
+void closeopenlayers() {
+    std::vector<openalsoundlayerclass*> open;
+    {
+        std::lock_guard lock(openlayersguard);
+        open = openlayers();
+    }
+    for (openalsoundlayerclass* layer : open)
+        layer->close();
+}
+
+void rememberopen(openalsoundlayerclass* layer) {
+    std::lock_guard lock(openlayersguard);
+    static const bool installed = std::atexit(closeopenlayers) == 0;
+    (void)installed;
+    openlayers().push_back(layer);
+}
+
+void forgetopen(openalsoundlayerclass* layer) {
+    std::lock_guard lock(openlayersguard);
+    std::erase(openlayers(), layer);
+}
 
 int clampvolume(int volume, int top) {
     return std::clamp(volume, 0, top);
@@ -267,6 +301,7 @@ bool openalsoundlayerclass::init(int rate, int maxchannels, unsigned flags) {
     initialised = true;
     stopping = false;
     feeder = std::thread([this] { feeding(); });
+    rememberopen(this);
     return true;
 }
 
@@ -282,6 +317,7 @@ void openalsoundlayerclass::close() {
     wake.notify_all();
     if (feeder.joinable())
         feeder.join();
+    forgetopen(this);
     std::lock_guard lock(guard);
     closelocked();
 }
