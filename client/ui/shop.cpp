@@ -53,11 +53,14 @@ void slidershopclass::trade() {
     double& credits = world.credits;
     // 1.-2. Buying more than the credits pay for buys what they pay for.
     double amount = selector.value() * maximum() - level();
-    if (amount * terms.price > credits)
+    const bool cut = amount * terms.price > credits;
+    if (cut)
         amount = credits * terms.affordable;
-    // 3.-4. Selling (a negative amount) pays the same price per unit.
+    // 3.-4. Selling (a negative amount) pays the same price per unit. A purchase cut to the
+    // credits spends them all: subtracting its price in doubles can leave a speck below zero,
+    // which the docked screen would show as "-0".
     add(amount);
-    credits -= amount * terms.price;
+    credits = cut ? 0 : credits - amount * terms.price;
     // 5. The slider starts again at the new level.
     setupslider();
     selector.setvalue(fraction(level(), maximum()));

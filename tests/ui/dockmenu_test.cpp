@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "client/sim/catalogue.h"
 #include "client/ui/systemshop.h"
 #include "tests/ui/uiworld.h"
@@ -147,6 +149,30 @@ TEST_F(DockMenu, SliderTradesBuyToTheLevelTheCreditsPayForAndSellBack) {
         EXPECT_FALSE(fresh.menu.selector.entered);
         fresh.step();
         EXPECT_TRUE(fresh.menu.shop->pageopen) << c.name;
+    }
+}
+
+// 61 × 0.05 × 20 is a little over 61 in doubles: the credits must come out as none, not as a
+// rounding error below zero that the docked screen shows as "-0".
+TEST_F(DockMenu, APurchaseCutToTheCreditsLeavesExactlyNone) {
+    for (int row : {0, 1}) {
+        for (double money : {61.0, 7.0}) {
+            uiworld fresh;
+            fresh.menu.openmenu(0);
+            for (int i = 0; i < row; ++i)
+                fresh.press(vkdown);
+            fresh.press(vkreturn);
+            if (row == 1)
+                fresh.player().hullplates = 1;
+            else
+                fresh.player().fule().fule = 0;
+            fresh.world.credits = money;
+            fresh.keys({vkreturn});
+            EXPECT_EQ(fresh.world.credits, 0.0) << "row " << row << ", " << money << " credits";
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "Credits: %0.0f", fresh.world.credits);
+            EXPECT_STREQ(shown, "Credits: 0") << "row " << row << ", " << money << " credits";
+        }
     }
 }
 
