@@ -17,4 +17,14 @@ sleep 0.5
 alive "$clientpid" || fail "the client ended by itself"
 xwd -silent -id "$w" | convert xwd:- "$work/logon.png"
 escapeclient
+
+# The command line: help, and a bad argument refused with exit code 2 before any window opens.
+"$client" --help | grep -q '^Usage: CorvaneClient' || fail "--help shows no usage"
+code=0
+"$client" --bogus 2>"$work/bogus.err" || code=$?
+[ $code -eq 2 ] || fail "an unknown argument gave exit code $code"
+grep -q 'unknown argument "--bogus"' "$work/bogus.err" || fail "no clear message: $(cat "$work/bogus.err")"
+code=0
+"$client" --play 2>/dev/null || code=$?
+[ $code -eq 2 ] || fail "--play without a file gave exit code $code"
 echo "ok: $(passes "$work/game.rec" logon) log-on passes, then Escape"
