@@ -8,7 +8,8 @@
 #   flight-009     landed: the docked view, black under the dock menu
 #   flight-010     back in space after Backspace
 #   battle-000..5  eight computer ships spawned at the centre fighting: shots, hits, shield ripples
-#   battle-006..8  flown away from them at full thrust with one of them as the target
+#   battle-006..7  flown away from them at full thrust with one of them as the target, in view
+#   battle-008     the target out of view: its pointer at the top edge
 # Run with --update to write the references anew from the recordings (after the art changed).
 source "$(dirname "$0")/lib.sh"
 update=${1:-}

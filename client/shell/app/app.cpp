@@ -4,9 +4,9 @@
 #include "client/render/texturebank.h"
 #include "client/shell/app/clientparts.h"
 #include "client/shell/app/glwindow.h"
+#include "client/shell/app/platformsources.h"
 #include "client/shell/app/screenshot.h"
 #include "client/shell/game.h"
-#include "client/shell/app/platformsources.h"
 #include "client/sim/worldhooks.h"
 #include "common/random.h"
 #include "common/virtualkeys.h"
@@ -178,7 +178,7 @@ void glwin32wrapperclass::createglobals() {
     if (replay)
         replay->messages = &game->messages;
     // 5.
-    drawing = std::make_unique<clientdrawingclass>(*game, timing.fpstext);
+    drawing = std::make_unique<clientdrawingclass>(*game, timing.fpstext, sound.get());
     // 7.
     { displayinitclass init(drawing->bank); }
 }

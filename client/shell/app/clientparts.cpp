@@ -51,6 +51,12 @@ int impactsamplecount() {
     return count;
 }
 
-clientdrawingclass::clientdrawingclass(gameclass& game, const char* fpstext)
-    : overlay(bank, game.world, game.menu, game.messages, game.console, fpstext),
+void texturefailureendclass::unabletoopen(const std::string& path) {
+    if (sound)
+        sound->layer.close();
+    box.unabletoopen(path);
+}
+
+clientdrawingclass::clientdrawingclass(gameclass& game, const char* fpstext, clientsoundclass* sound)
+    : failure(sound), overlay(bank, game.world, game.menu, game.messages, game.console, fpstext),
       display(game.world, bank, overlay) {}

@@ -63,12 +63,24 @@ class clientsoundclass {
 // when there are any, so a recorded game depends on it.
 int impactsamplecount();
 
+// The texture box of the game, which ends the program: the sound's device is closed first, or the
+// sound library's own clean-up at the program's end would find it open and abort.
+class texturefailureendclass final : public texturefailureclass {
+  public:
+    explicit texturefailureendclass(clientsoundclass* sound) : sound(sound) {}
+    void unabletoopen(const std::string& path) override;
+
+  private:
+    clientsoundclass* sound;
+    textureboxclass box;
+};
+
 class clientdrawingclass {
   public:
-    // fpstext: the frame timing's figure, read every frame.
-    clientdrawingclass(gameclass& game, const char* fpstext);
+    // fpstext: the frame timing's figure, read every frame. sound may be null.
+    clientdrawingclass(gameclass& game, const char* fpstext, clientsoundclass* sound);
 
-    textureboxclass failure;
+    texturefailureendclass failure;
     texturebankclass bank{failure};
     interfaceoverlayclass overlay;
     displayclass display;
