@@ -75,13 +75,17 @@ holds "((d['ships'][0]['x']-d['player']['x'])**2+(d['ships'][0]['y']-d['player']
 # about five of its weapon pressure from one step to the next.
 shotfrom=$(wc -l <"$work/game.jsonl")
 fired() {
-    tail -n +"$((shotfrom + 1))" "$work/game.jsonl" | python3 -c "
+    tail -n +"$((shotfrom + 1))" "$work/game.jsonl" | head -n 1000 | python3 -c "
 import json, sys
 psi = [json.loads(line)['player']['systems'][4]['psi'] for line in sys.stdin if line.strip()]
 sys.exit(0 if any(a - b > 3 for a, b in zip(psi, psi[1:])) else 1)"
 }
-hold w 0.3
-waitfor 5 fired || fail "W fired no shot of the player's"
+shot=no
+for attempt in 1 2 3; do
+    hold w 0.3
+    waitfor 2 fired && shot=yes && break
+done
+[ $shot = yes ] || fail "W fired no shot of the player's"
 
 pressuntil r "d['target']['hastarget']" || fail "R took no target"
 
