@@ -1,5 +1,6 @@
 #include "client/shell/app/glwindow.h"
 
+#include "client/render/drawstate.h"
 #include "client/render/texturebank.h"
 
 #include <GL/gl.h>
@@ -77,17 +78,5 @@ void swapglbuffers() {
 }
 
 displayinitclass::displayinitclass(texturebankclass& bank) {
-    // 1. The bank built its geometry tables when it was made.
-    // 2.
-    glEnable(GL_TEXTURE_2D);
-    // 3.
-    bank.setup();
-    // 4.
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    // 5.
-    glClearColor(0, 0, 0, 0);
-    // 6.
-    glAlphaFunc(GL_GREATER, 0.1f);
-    glEnable(GL_ALPHA_TEST);
+    initdrawingstate(bank);
 }
