@@ -17,7 +17,11 @@
 // change nothing but the shields and ripples. The label is the world's digest after the timed
 // steps, the same on every build. At the end the ratios the goals are stated in are printed:
 //
-//   taskset -c 0 build/bin/bench_battle
+//   taskset -c 0 build/bin/bench_battle        (one core: the world steps on the main thread alone)
+//   taskset -c 0,1 build/bin/bench_battle      (two cores: the world's side thread helps)
+//
+// The context at the top says how many cores the process may use and whether the world's side
+// thread ran.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -33,6 +37,7 @@
 #include "client/sim/calc.h"
 #include "client/sim/particlestream.h"
 #include "client/sim/projectilecalc.h"
+#include "client/sim/sidework.h"
 #include "client/sim/target.h"
 #include "client/sim/worldhooks.h"
 #include "tests/digest/worlddigest.h"
@@ -167,6 +172,8 @@ BENCHMARK(hitpass)
     ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
+    benchmark::AddCustomContext("cores", std::to_string(sideworkclass::cores()));
+    benchmark::AddCustomContext("side thread", sideworkclass{}.threaded() ? "yes" : "no");
     return runbenchmarks(argc, argv, [](const ratioreporter& reporter) {
         for (const char* thrust : {"0", "1"}) {
             const std::string battle =

@@ -12,6 +12,7 @@
 #include "client/sim/planet.h"
 #include "client/sim/ship.h"
 #include "client/sim/shipid.h"
+#include "client/sim/sidework.h"
 #include "client/sim/worldhooks.h"
 
 class projectilecalcclass;
@@ -72,6 +73,8 @@ class calcclass {
     std::unique_ptr<shipclass> player;
     std::unique_ptr<projectilecalcclass> projectiles;
     std::unique_ptr<targetclass> target;
+    // A second core for the step's work that changes nothing the step reads meanwhile.
+    sideworkclass sidework;
 
   private:
     void respawn();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/digest/randombattle.h"
@@ -60,10 +61,12 @@ void PrintTo(const recordedbattle& b, std::ostream* os) {
     *os << b.name;
 }
 
-class RecordedBattles : public ::testing::TestWithParam<recordedbattle> {};
+// Each battle alone on the main thread and with the world's side thread.
+class RecordedBattles : public ::testing::TestWithParam<std::tuple<recordedbattle, bool>> {};
 
 TEST_P(RecordedBattles, EveryStepMatchesItsRecordedDigest) {
-    const recordedbattle& b = GetParam();
+    recordedbattle b = std::get<0>(GetParam());
+    b.plan.sidethread = std::get<1>(GetParam());
     std::vector<uint64_t> digests;
     std::string bad;
     battlestats stats = runbattle(b.plan, [&](calcclass&, const digestclass& d, int) {
@@ -77,7 +80,7 @@ TEST_P(RecordedBattles, EveryStepMatchesItsRecordedDigest) {
     EXPECT_GT(stats.hits, 100);
     EXPECT_GE(stats.undocks, 1);
     const std::string path = fixturepath(b.fixture);
-    if (std::getenv("CORVANE_RECORD_DIGESTS")) {
+    if (std::getenv("CORVANE_RECORD_DIGESTS") && !b.plan.sidethread) {
         writedigests(path, b.name, digests);
         return;
     }
@@ -95,10 +98,16 @@ battleplan plan(int steps, std::size_t maxships, std::size_t keepships) {
     return p;
 }
 
-INSTANTIATE_TEST_SUITE_P(Battles, RecordedBattles,
-                         ::testing::Values(recordedbattle{"Short", "shortbattle.digests", plan(1000, 40, 0)},
-                                           recordedbattle{"LongCrowded", "longbattle.digests",
-                                                          plan(4000, 150, 120)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// The swarm is the benchmark's size: a thousand ships on the player, hundreds of hits a step.
+INSTANTIATE_TEST_SUITE_P(
+    Battles, RecordedBattles,
+    ::testing::Combine(
+        ::testing::Values(recordedbattle{"Short", "shortbattle.digests", plan(1000, 40, 0)},
+                          recordedbattle{"LongCrowded", "longbattle.digests", plan(4000, 150, 120)},
+                          recordedbattle{"ThousandShipSwarm", "swarmbattle.digests", plan(400, 1000, 1000)}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "WithSideThread" : "");
+    });
 
 } // namespace

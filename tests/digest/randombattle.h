@@ -15,6 +15,7 @@ struct battleplan {
     std::size_t maxships = 40; // random spawning stops at this many computer ships
     std::size_t keepships = 0; // after every step, lost computer ships are replaced up to this many
     bool allpairs = false;     // the reference hit pass instead of the grid
+    bool sidethread = false;   // the world's side thread, even on one core
     uint32_t keyseed = 12345;
 };
 
@@ -31,6 +32,7 @@ template <class stepcheck> battlestats runbattle(const battleplan& plan, stepche
     nodockmenuclass dockmenu;
     calcclass world(sound, messages, dockmenu);
     world.projectiles->allpairs = plan.allpairs;
+    world.sidework.setthreaded(plan.sidethread);
     std::mt19937 keys(plan.keyseed);
     battlestats stats;
     for (int i = 0; i < 10; ++i)
