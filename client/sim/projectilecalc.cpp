@@ -43,8 +43,10 @@ int cellof(double v) {
 }
 } // namespace
 
-hitgeometry ovaltest(double sx, double sy, double sh, double px, double py, double hitradius,
-                     double stretch) {
+namespace {
+// ovaltest with 1 - 1 / stretch worked out beforehand, once for each ship.
+hitgeometry ovalfor(double sx, double sy, double sh, double px, double py, double hitradius,
+                    double narrowing) {
     // 2. Headings and bearings lie in 0 to 360, so one turn corrects the difference; a heading
     // further out is brought back whole turns at a time.
     double b = bearing(sx, sy, px, py);
@@ -61,13 +63,19 @@ hitgeometry ovaltest(double sx, double sy, double sh, double px, double py, doub
         q = 1 - q;
     q = (q - 0.5) * 2;
     // 4. 1 abeam, 1 / stretch on the axis.
-    double k = std::fabs(1 - q * (1 - 1 / stretch));
+    double k = std::fabs(1 - q * narrowing);
     // 5.
     double ox = std::fabs(sx - px) * k;
     double oy = std::fabs(sy - py) * k;
     double d = std::sqrt(ox * ox + oy * oy);
     // 6.
     return {hitradius > d, b, ox, oy};
+}
+} // namespace
+
+hitgeometry ovaltest(double sx, double sy, double sh, double px, double py, double hitradius,
+                     double stretch) {
+    return ovalfor(sx, sy, sh, px, py, hitradius, 1 - 1 / stretch);
 }
 
 // The hit pass through a grid. The ships to test are taken first, in pass order, each with its
@@ -82,7 +90,8 @@ struct projectilecalcclass::gridclass {
     struct testedship {
         shipclass* ship;
         shippose pose;
-        double hitradius, stretch, reach;
+        double hitradius, narrowing, reach; // narrowing: 1 - 1 / stretch
+        double reachsquared;
         uint32_t group;
     };
     struct groupclass {
@@ -108,11 +117,13 @@ struct projectilecalcclass::gridclass {
 
     void addship(shipclass& ship) {
         shipcatalogue.selectmodel(ship.model);
-        testedship t{&ship, poseof(ship), shipcatalogue.hitradius, shipcatalogue.stretch, 0, 0};
+        const double hitradius = shipcatalogue.hitradius, stretch = shipcatalogue.stretch;
+        testedship t{&ship, poseof(ship), hitradius, 1 - 1 / stretch, 0, 0, 0};
         // The oval is never narrower than 1 / stretch of the distance (or than the distance itself
-        // for a stretch below 1). A reach that is not a number disables the box test and searches
-        // every shot.
-        t.reach = t.hitradius * std::max(t.stretch, 1.0) * (1 + reachmargin);
+        // for a stretch below 1). A reach that is not a number disables the box and circle tests
+        // and searches every shot.
+        t.reach = hitradius * std::max(stretch, 1.0) * (1 + reachmargin);
+        t.reachsquared = t.reach * t.reach;
         double cells = std::ceil(t.reach * (1 + reachmargin) / cellsize);
         int span = cells <= widestspan ? static_cast<int>(cells) : -1;
         double sx = t.pose.x, sy = t.pose.y;
@@ -324,7 +335,7 @@ void projectilecalcclass::hitpassgrid(calcclass& world) {
         if (t.group == UINT32_MAX)
             continue;
         const gridclass::groupclass& group = g.groups[t.group];
-        const double sx = t.pose.x, sy = t.pose.y, reach = t.reach;
+        const double sx = t.pose.x, sy = t.pose.y, reach = t.reach, reachsquared = t.reachsquared;
         const uint32_t* index = g.candidates.data() + group.first;
         const double* cx = g.candidatex.data() + group.first;
         const double* cy = g.candidatey.data() + group.first;
@@ -339,9 +350,10 @@ void projectilecalcclass::hitpassgrid(calcclass& world) {
             to = std::upper_bound(from, to, sy + band);
         }
         auto test = [&](uint32_t shot, double px, double py) {
-            if (std::fabs(px - sx) > reach || std::fabs(py - sy) > reach)
+            const double dx = px - sx, dy = py - sy;
+            if (std::fabs(dx) > reach || std::fabs(dy) > reach || dx * dx + dy * dy > reachsquared)
                 return;
-            hitgeometry h = ovaltest(sx, sy, t.pose.heading, px, py, t.hitradius, t.stretch);
+            hitgeometry h = ovalfor(sx, sy, t.pose.heading, px, py, t.hitradius, t.narrowing);
             if (h.hit) {
                 list[shot]->hit = true;
                 t.ship->takehit(h.bearing, h.ox, h.oy, 10, 3);

@@ -6,7 +6,7 @@ void shealddisplayclass::addripple(double fade, int duration, double impactangle
     for (auto& slot : slots) {
         if (slot)
             continue;
-        slot = std::make_unique<shealdrippleclass>();
+        slot.emplace();
         slot->fade = fade;
         slot->duration = duration;
         slot->impactangle = impactangle;

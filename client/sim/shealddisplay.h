@@ -3,7 +3,7 @@
 // living for a duration that shrinks as the shield pressure grows.
 #include <array>
 #include <cstdint>
-#include <memory>
+#include <optional>
 
 struct shealdrippleclass {
     double fade = 0;        // opacity scale: shield psi / 35 at the hit
@@ -26,7 +26,8 @@ class shealddisplayclass {
     // Ages the ripples by dt ms and frees those whose age passed their duration.
     void update(unsigned dt);
 
-    std::array<std::unique_ptr<shealdrippleclass>, slotcount> slots; // null when free
+    // Empty when free; kept inside the display, so a hit writes its ripple without allocating.
+    std::array<std::optional<shealdrippleclass>, slotcount> slots;
     double radius;
     uint16_t model;
 };

@@ -1,5 +1,6 @@
 // Long random battles: nothing breaks, every clamp of the systems holds, and the grid's hit pass
 // gives exactly the world of the all-pairs pass, step by step.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -7,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/worldfixture.h"
+#include "client/sim/catalogue.h"
 #include "tests/digest/randombattle.h"
+#include "tests/support/worldfixture.h"
 
 namespace {
 // The clamps of the flow solver hold after every step, except that this step's shots and hits
@@ -164,4 +166,43 @@ TEST(Battle, PositionsOutsideTheWorldOrNotFiniteGiveTheSameHitsBothWays) {
     // Far out, the ship's position as a 32-bit float misses the shot on it by more than its reach;
     // just outside the world it still strikes.
     EXPECT_EQ(grid, (std::vector<int>{0, 0, 0, 0, 0, 1, 1, 1}));
+}
+
+// Shots just inside and just outside the ends of each hull's oval, on its axis and abeam, where
+// the grid's box and circle tests come closest to the oval.
+TEST(Battle, ShotsAtTheEdgesOfEachOvalHitTheSameBothWays) {
+    auto struck = [](bool allpairs) {
+        std::srand(1);
+        recordingsoundclass sound;
+        recordingmessagesclass messages;
+        nodockmenuclass dockmenu;
+        calcclass world(sound, messages, dockmenu);
+        std::vector<int> hits;
+        for (uint16_t model = 0; model < 4; ++model) {
+            shipclass& player = *world.playership();
+            player.model = model;
+            player.movement->x = 0;
+            player.movement->y = 0;
+            player.movement->heading = 0;
+            player.systems[shealdtype]->psi = 100;
+            shipcatalogue.selectmodel(model);
+            const double radius = shipcatalogue.hitradius, tip = radius * shipcatalogue.stretch;
+            world.projectiles->list.clear();
+            for (double scale : {1 - 1e-12, 1 + 1e-12, 1 - 1e-6, 1 + 1e-6}) {
+                const double places[][2] = {{0, tip * scale}, {0, -tip * scale}, {radius * scale, 0}};
+                for (const auto& place : places)
+                    world.projectiles->add(
+                        std::make_unique<projectileclass>(0, 100, place[0], place[1], 0, 0, 0, 0, sound));
+            }
+            world.projectiles->allpairs = allpairs;
+            world.projectiles->hitpass(world);
+            for (const auto& p : world.projectiles->list)
+                hits.push_back(p->hit);
+        }
+        return hits;
+    };
+    std::vector<int> grid = struck(false);
+    EXPECT_EQ(grid, struck(true));
+    EXPECT_GT(std::count(grid.begin(), grid.end(), 1), 8);
+    EXPECT_GT(std::count(grid.begin(), grid.end(), 0), 8);
 }
