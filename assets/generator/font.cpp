@@ -5,6 +5,8 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -67,17 +69,21 @@ class faceclass {
             throw std::runtime_error("the font cannot be set to that size");
     }
 
+    // The ink of one character (emboldened by `bold` pixels) relative to the pen on the baseline,
+    // in pixels, y upwards: false if the font has no glyph for it.
+    bool inkbounds(unsigned long code, float bold, FT_BBox& box) {
+        if (!loadglyph(code, bold) || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+            return false;
+        FT_Outline_Get_CBox(&face->glyph->outline, &box);
+        return true;
+    }
+
     // Renders one character (emboldened by `bold` pixels) and hands each covered pixel to plot
     // at (x, y) relative to the pen on the baseline, y downwards. Returns the advance in pixels,
     // or a negative value if the font has no glyph for the character.
     template <typename F> float render(unsigned long code, float bold, F plot) {
-        FT_UInt index = FT_Get_Char_Index(face, code);
-        if (index == 0)
+        if (!loadglyph(code, bold))
             return -1;
-        if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP))
-            return -1;
-        if (bold > 0 && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
-            FT_Outline_Embolden(&face->glyph->outline, static_cast<FT_Pos>(bold * 64));
         if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL))
             return -1;
         const FT_Bitmap& bm = face->glyph->bitmap;
@@ -92,6 +98,15 @@ class faceclass {
     }
 
   private:
+    bool loadglyph(unsigned long code, float bold) {
+        FT_UInt index = FT_Get_Char_Index(face, code);
+        if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP))
+            return false;
+        if (bold > 0 && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
+            FT_Outline_Embolden(&face->glyph->outline, static_cast<FT_Pos>(bold * 64));
+        return true;
+    }
+
     FT_Library library = nullptr;
     FT_Face face = nullptr;
 };
@@ -102,29 +117,59 @@ imageclass drawfontimage(int width, int height) {
     faceclass face(fontfile("DejaVu Sans Mono", CORVANE_FONT_FALLBACK));
     imageclass out(width, height, {1, 1, 1, 0});
     float cellw = static_cast<float>(width) / 12, cellh = static_cast<float>(height) / 8;
-    // The ASCII glyphs reach from about 0.24 em below the baseline to 0.76 em above it, so an em
-    // a little under the cell height fills it. On screen a cell is 0.04 wide and 0.05 high; the
-    // letters are set 12 % wider than the font's own proportions, which puts the advance at about
-    // four fifths of the cell and keeps the spacing of the touching quads even.
-    float emy = cellh * 0.94f;
+    // The game draws the font minified, with mipmaps: its smallest text, on a 640 x 480 screen,
+    // puts a cell on 12.5 x 15.7 pixels, and each sample blends two mipmap levels; a texel of the
+    // coarser one covers `reach` texels of this image (8 in the 1024-wide image: the usual
+    // 1024 x 768 screen blends the same two levels). A sample in a cell can take ink from up to one
+    // such texel beyond the cell's top or bottom edge (the rows of a cell are whole texels at every
+    // level) and up to one and a half beyond a side (the columns are not), so each cell keeps that
+    // much blank at its edges and no glyph shows its neighbours at any size the game draws.
+    float minified = std::max(cellw / 12.5f, cellh / 15.7f);
+    float reach = std::exp2(std::ceil(std::log2(minified)));
+    float marginx = 1.5f * reach, marginy = reach;
+    // On screen a cell is 0.04 wide and 0.05 high. The letters are set 12 % wider than the font's
+    // own proportions and emboldened by a sixtieth of their em, measured at an em of the cell's
+    // height, and then scaled to the largest size at which the ink of every glyph fits between
+    // the margins (an em of about 0.68 of the cell's height, the advance about 0.58 of its width).
+    float emy = cellh;
     float emx = 1.12f * emy * (0.05f / cellh) / (0.04f / cellw);
+    face.setsize(emx, emy);
+    float advance = 0.6021f * emx; // the monospaced advance, for centring
+    float ascent = 0, descent = 0, halfwidth = 0;
+    for (int j = 1; j < 96; ++j) {
+        unsigned long code = j == 95 ? 0x2302 : static_cast<unsigned long>(j + 32);
+        FT_BBox box;
+        if (!face.inkbounds(code, emy / 60, box))
+            continue;
+        ascent = std::max(ascent, static_cast<float>(box.yMax) / 64);
+        descent = std::max(descent, static_cast<float>(-box.yMin) / 64);
+        halfwidth = std::max({halfwidth, static_cast<float>(box.xMax) / 64 - advance / 2,
+                              advance / 2 - static_cast<float>(box.xMin) / 64});
+    }
+    // The coverage reaches every pixel the outline touches: a pixel more at each end.
+    float scale =
+        std::min((cellh - 2 * marginy - 2) / (ascent + descent), (cellw / 2 - marginx - 1) / halfwidth);
+    emx *= scale;
+    emy *= scale;
+    advance *= scale;
     face.setsize(emx, emy);
     float bold = emy / 60;
     for (int j = 0; j < 96; ++j) {
         int col = j % 12, row = j / 12;
-        int x0 = static_cast<int>(std::lround(col * cellw)),
-            x1 = static_cast<int>(std::lround((col + 1) * cellw));
-        int y0 = static_cast<int>(std::lround(row * cellh)),
-            y1 = static_cast<int>(std::lround((row + 1) * cellh));
+        // The texels that may hold ink: the cell less its margins.
+        int x0 = static_cast<int>(std::ceil(col * cellw + marginx)),
+            x1 = static_cast<int>(std::floor((col + 1) * cellw - marginx));
+        int y0 = static_cast<int>(std::ceil(row * cellh + marginy)),
+            y1 = static_cast<int>(std::floor((row + 1) * cellh - marginy));
         unsigned long code = j == 95 ? 0x2302 : static_cast<unsigned long>(j + 32);
         if (code == ' ')
             continue;
-        float advance = 0.6021f * emx; // the monospaced advance, for centring
         int penx = static_cast<int>(std::lround((col + 0.5f) * cellw - advance / 2));
-        int baseline = static_cast<int>(std::lround((row + 0.5f) * cellh + 0.26f * emy));
+        // The ink of all the glyphs together is centred in the cell, between equal margins.
+        int baseline = static_cast<int>(std::lround((row + 0.5f) * cellh + (ascent - descent) * scale / 2));
         face.render(code, bold, [&](int x, int y, float v) {
             int px = penx + x, py = baseline + y;
-            // Each glyph stays inside its own cell, so no neighbour shows at a cell's edge.
+            // A glyph's ink stays inside its cell's margins, whatever the font.
             if (px >= x0 && px < x1 && py >= y0 && py < y1)
                 out.at(px, py).a = std::max(out.at(px, py).a, v);
         });

@@ -9,9 +9,11 @@
 namespace art {
 
 // The font image: 12 columns by 8 rows of cells for the codes 32 to 127, row by row from the
-// top left, white glyphs on transparent. Each cell is drawn on a 0.04 by 0.05 quad, glyphs touch
-// at the advance, so a glyph fills its cell's height and about four fifths of its width. Code
-// 127 shows the house sign of the PC character set.
+// top left, white glyphs on transparent. Each cell is drawn on a 0.04 by 0.05 quad and the quads
+// touch at the advance. Every cell keeps a blank margin (an eighth of its height at the top and
+// bottom, a seventh of its width at the sides) that the minified, mipmapped font never samples
+// across, and its glyph is as large as fits inside it. Code 127 shows the house sign of the PC
+// character set.
 imageclass drawfontimage(int width, int height);
 
 // The coverage (0 to 1) of a line of text in the given fontconfig family and style, set at

@@ -1,32 +1,9 @@
 #include "client/sim/movement.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
-#include <limits>
 #include <numbers>
 
-namespace {
-// The persistence law's divisor: a body of mass m and persistence p keeps its velocity for p × m / 0.5 ms.
-constexpr double persistdivisor = 0.5;
-
-void wrap(double& c) {
-    if (c > 100)
-        c = -99.9;
-    if (c < -100)
-        c = 99.9;
-}
-} // namespace
-
-// Shots, exhaust particles and every body launched without spin and torque: their spin is +0 and
-// stays +0 (ka × +0 / (dt + ka) is +0 for a positive, finite ka), so the spin law's divisions can
-// be left out without changing a bit.
-bool movementclass::norotation(double ka) const {
-    return torque == 0 && std::bit_cast<uint64_t>(spin) == 0 && std::bit_cast<uint64_t>(lastspin) == 0 &&
-           ka > 0 && ka < std::numeric_limits<double>::infinity();
-}
-
-void movementclass::integrate(unsigned dt) {
+void movementclass::integrateall(unsigned dt) {
     const double ms = dt;
     const double ka = angularpersist * mass / persistdivisor;
     while (heading > 360)

@@ -4,12 +4,21 @@
 // Headings and bearings are degrees, counter-clockwise, 0 along +y (heading 90 points to -x).
 // A velocity v moves a body 0.0001 × v units per ms (10 units a second at 100); a spin s turns it
 // 0.02 × s degrees per ms. Velocity and spin decay with time constants that grow with mass.
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 class movementclass {
   public:
     // One step of dt ms (1 to 200): torque and force act, then the persistence law slows the body,
     // then it moves and wraps.
-    void integrate(unsigned dt);
+    void integrate(unsigned dt) {
+        if (drifts())
+            drift(dt);
+        else
+            integrateall(dt);
+    }
     // The player's readouts of speed and acceleration, once per world step.
     void telemetry(unsigned dt);
     void setall(double x, double y, double heading, double vx, double vy, double spin, double force,
@@ -34,8 +43,47 @@ class movementclass {
     double spare = 50;           // kept for setall's callers; nothing reads it
 
   private:
+    // The persistence law's divisor: a body of mass m and persistence p keeps its velocity for
+    // p × m / 0.5 ms.
+    static constexpr double persistdivisor = 0.5;
+
+    static void wrap(double& c) {
+        if (c > 100)
+            c = -99.9;
+        if (c < -100)
+            c = 99.9;
+    }
     bool norotation(double ka) const;
+    // Neither spun, turned nor pushed, and heading within 0 to 360: most bodies of the world, the
+    // shots and the exhaust particles, for which integrateall comes down to drift.
+    bool drifts() const {
+        return !(std::fabs(force) > 0) && heading >= 0 && heading <= 360 &&
+               norotation(angularpersist * mass / persistdivisor);
+    }
+    // What integrateall does to a drifting body: the spin law leaves spin and lastspin +0, spinrate
+    // becomes +0 and the heading gains +0, no force acts and the heading needs no wrapping.
+    void drift(unsigned dt) {
+        const double ms = dt;
+        spinrate = 0;
+        heading += 0.0;
+        const double kl = linearpersist * mass / persistdivisor;
+        vx = kl * vx / (ms + kl);
+        vy = kl * vy / (ms + kl);
+        x += 0.0001 * vx * ms;
+        y += 0.0001 * vy * ms;
+        wrap(x);
+        wrap(y);
+    }
+    void integrateall(unsigned dt);
 };
+
+// Shots, exhaust particles and every body launched without spin and torque: their spin is +0 and
+// stays +0 (ka × +0 / (dt + ka) is +0 for a positive, finite ka), so the spin law's divisions can
+// be left out without changing a bit.
+inline bool movementclass::norotation(double ka) const {
+    return torque == 0 && std::bit_cast<uint64_t>(spin) == 0 && std::bit_cast<uint64_t>(lastspin) == 0 &&
+           ka > 0 && ka < std::numeric_limits<double>::infinity();
+}
 
 // Heading from point 1 towards point 2, 0 to 360.
 double bearing(double x1, double y1, double x2, double y2);

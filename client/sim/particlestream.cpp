@@ -10,6 +10,9 @@ namespace {
 double radians(double degrees) {
     return degrees * std::numbers::pi / 180;
 }
+
+// New particles start as copies of it: a copy costs less than building one up field by field.
+constexpr particleclass blank{};
 } // namespace
 
 particlestreamclass::particlestreamclass(double exhaustoffset) : exhaustoffset(exhaustoffset) {
@@ -30,6 +33,9 @@ void particlestreamclass::updatestream(unsigned dt, double dx, double dy, double
         ++kept;
     }
     particles.resize(kept);
+    // A full stream emits nothing, and f and g serve nothing else.
+    if (particles.size() >= maxparticles)
+        return;
     // 3.
     double f = thrust * std::cos(radians(heading + 90));
     double g = thrust * std::sin(radians(heading + 90));
@@ -42,6 +48,8 @@ void particlestreamclass::emitparticles(double t, double dx, double dy, double h
     if (std::fabs(t) < 0.0001)
         t = 0.002;
     // 2. The particles of one step are spread along the trail by pre-ageing them 1, 18, 35, ... ms.
+    // They all leave along the same heading.
+    const direction along{std::sin(radians(h)), std::cos(radians(h))};
     int k = 1;
     while (particles.size() < maxparticles) {
         if (t > 0) {
@@ -50,7 +58,7 @@ void particlestreamclass::emitparticles(double t, double dx, double dy, double h
             int extralife = static_cast<int>((t + 1) * 0.5);
             double ox = (random(100) - 50) / 3000.0;
             double oy = (random(100) - 50) / 3000.0;
-            createparticle(image, t / 600, life, extralife, ox, oy, h, -exhaustoffset, -lateraloffset,
+            createparticle(image, t / 600, life, extralife, ox, oy, h, along, -exhaustoffset, -lateraloffset,
                            -0.1 * f, -0.1 * g, 2 * t, k);
         } else {
             // 4. Reverse thrust, t <= -0.0001.
@@ -58,24 +66,24 @@ void particlestreamclass::emitparticles(double t, double dx, double dy, double h
             int extralife = static_cast<int>(-3 * t);
             double ox = (random(100) - 50) / 3000.0 + dx;
             double oy = (random(100) - 50) / 3000.0 + dy;
-            createparticle(0, t / 150, life, extralife, ox, oy, h, exhaustoffset, lateraloffset, -f, -g,
-                           15 * t, k);
+            createparticle(0, t / 150, life, extralife, ox, oy, h, along, exhaustoffset, lateraloffset, -f,
+                           -g, 15 * t, k);
         }
         k = static_cast<int>(k + 17.5);
     }
 }
 
 void particlestreamclass::createparticle(int image, double size, int life, int extralife, double ox,
-                                         double oy, double h, double along, double sideways, double vx,
-                                         double vy, double push, int preage) {
+                                         double oy, double h, const direction& unit, double along,
+                                         double sideways, double vx, double vy, double push, int preage) {
     // Made in its place at the end of the stream.
-    particleclass& p = particles.emplace_back();
+    particleclass& p = particles.emplace_back(blank);
     // 1.
     p.rotationoffset = random(360);
     p.image = image;
     p.size = size;
     // 2. The sine and cosine of the heading serve steps 2 and 3.
-    const double sinh = std::sin(radians(h)), cosh = std::cos(radians(h));
+    const double sinh = unit.sin, cosh = unit.cos;
     double x = ox - sinh * along;
     double y = oy + cosh * along;
     if (std::fabs(sideways) > 0.00001) {

@@ -1,22 +1,25 @@
 #include "client/sim/ship.h"
 
-#include "client/sim/ai.h"
 #include "client/sim/calc.h"
 #include "client/sim/catalogue.h"
 #include "client/sim/float32.h"
-#include "client/sim/particlestream.h"
-#include "client/sim/shealddisplay.h"
 #include "common/random.h"
 
-shipclass::shipclass(calcclass& world_, uint16_t model_, bool local_) : world(world_) {
-    shipid = world.registry.registership(this);
-    model = model_;
-    local = local_;
-    movement = std::make_unique<movementclass>();
+namespace {
+// The hull row of model, made current for the caller.
+const shipdatabaseclass& hull(uint16_t model) {
     shipcatalogue.selectmodel(model);
+    return shipcatalogue;
+}
+} // namespace
+
+shipclass::shipclass(calcclass& world_, uint16_t model_, bool local_)
+    : world(world_),
+      model(model_), systems{&fulesystem, &plasmasystem, &powersystem, &shealdsystem, &weapionsystem},
+      solver(*controller, systems), pilot(*controller, *movement),
+      shielddisplay(hull(model_).hitradius, model_), exhaust(hull(model_).exhaustoffset), local(local_) {
+    shipid = world.registry.registership(this);
     refire = 0;
-    exhaust = std::make_unique<particlestreamclass>(shipcatalogue.exhaustoffset);
-    shielddisplay = std::make_unique<shealddisplayclass>(shipcatalogue.hitradius, model);
     for (int i = 0; i < 3; ++i) {
         const int draw = random(100);
         colour[i] = draw * 0.01 + 0.25;
@@ -36,16 +39,6 @@ shipclass::shipclass(calcclass& world_, uint16_t model_, bool local_) : world(wo
         colour[3] = 1;
     }
     enginerestart = 0;
-    controller = std::make_unique<trustclass>();
-    systems[fuletype] = std::make_unique<fuleclass>();
-    systems[plasmatype] = std::make_unique<plasmaclass>();
-    systems[powertype] = std::make_unique<powerclass>();
-    systems[shealdtype] = std::make_unique<shealdclass>();
-    systems[weapiontype] = std::make_unique<weapionclass>();
-    solver = std::make_unique<systemcalcclass>(
-        *controller, std::array<baseclass*, 5>{systems[0].get(), systems[1].get(), systems[2].get(),
-                                               systems[3].get(), systems[4].get()});
-    pilot = std::make_unique<aiclass>(*controller, *movement);
 }
 
 shipclass::~shipclass() {

@@ -2,19 +2,40 @@
 // One ship of the world, the player's or a computer pilot's: its body, thrust controller, five
 // systems with their flow solver, exhaust, shield display and pilot, and its hull. The ship
 // enters itself in the world's registry when built and leaves it when freed.
+//
+// The parts live inside the ship object itself, in the order the ship's step reads them, so a
+// step walks one block of memory instead of a dozen scattered ones.
 #include <array>
 #include <cstdint>
-#include <memory>
+#include <utility>
 
+#include "client/sim/ai.h"
 #include "client/sim/movement.h"
+#include "client/sim/particlestream.h"
+#include "client/sim/shealddisplay.h"
 #include "client/sim/systemcalc.h"
 #include "client/sim/systems.h"
 #include "client/sim/trust.h"
 
 class calcclass;
-class particlestreamclass;
-class shealddisplayclass;
-class aiclass;
+
+// A part built into its owner and reached as through a pointer (part->field, *part, part.get()).
+template <class part> class builtinclass {
+  public:
+    template <class... args> explicit builtinclass(args&&... a) : value(std::forward<args>(a)...) {}
+    builtinclass(const builtinclass&) = delete;
+    builtinclass& operator=(const builtinclass&) = delete;
+
+    part* operator->() { return &value; }
+    const part* operator->() const { return &value; }
+    part& operator*() { return value; }
+    const part& operator*() const { return value; }
+    part* get() { return &value; }
+    const part* get() const { return &value; }
+
+  private:
+    part value;
+};
 
 class shipclass {
   public:
@@ -44,13 +65,22 @@ class shipclass {
     calcclass& world;
     uint16_t model;
     uint16_t shipid;
-    std::unique_ptr<movementclass> movement;
-    std::unique_ptr<particlestreamclass> exhaust;
-    std::unique_ptr<shealddisplayclass> shielddisplay;
-    std::unique_ptr<trustclass> controller;
-    std::array<std::unique_ptr<baseclass>, 5> systems; // fule, plasma, power, sheald, weapion
-    std::unique_ptr<systemcalcclass> solver;
-    std::unique_ptr<aiclass> pilot;      // flies computer ships only
+
+  private:
+    fuleclass fulesystem;
+    plasmaclass plasmasystem;
+    powerclass powersystem;
+    shealdclass shealdsystem;
+    weapionclass weapionsystem;
+
+  public:
+    builtinclass<trustclass> controller;
+    std::array<baseclass*, 5> systems; // fule, plasma, power, sheald, weapion: the five above
+    builtinclass<systemcalcclass> solver;
+    builtinclass<movementclass> movement;
+    builtinclass<aiclass> pilot; // flies computer ships only
+    builtinclass<shealddisplayclass> shielddisplay;
+    builtinclass<particlestreamclass> exhaust;
     int enginechannel = -1;              // the looping engine sound, -1 when none
     int effectchannel = -1;              // the last shot, shield or impact sound
     int32_t enginerestart = 0;           // ms until a stopped engine loop restarts; 0 when none is due

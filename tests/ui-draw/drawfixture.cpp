@@ -233,7 +233,7 @@ std::array<double, 2> drawfixture::project(double x, double y, double z) {
 }
 
 std::string drawfixture::readtext(const pictureclass& picture, double x, double y, int count, double z) {
-    constexpr int columns = 8, rows = 10; // samples across and down one cell, 0.005 high each
+    constexpr int columns = 16, rows = 20; // samples across and down one cell, 0.0025 high each
     constexpr double glyphw = 0.04, glyphh = 0.05;
     std::string text;
     for (int n = 0; n < count; ++n) {
@@ -249,8 +249,14 @@ std::string drawfixture::readtext(const pictureclass& picture, double x, double 
                                  y + glyphh / 2 - glyphh * (r + 1) / rows, z);
                 auto rgb = picture.average(a[0], b[1], b[0], a[1]);
                 screen[r * columns + c] = (rgb[0] + rgb[1] + rgb[2]) / 3;
-                mean += screen[r * columns + c];
             }
+        // Glyphs leave part of every cell blank: its darkest sample is the background (black, or
+        // a highlight behind the text), and the rest is read as coverage over it.
+        const double background = *std::min_element(screen.begin(), screen.end());
+        for (double& v : screen) {
+            v = background < 1 ? (v - background) / (1 - background) : 0;
+            mean += v;
+        }
         mean /= screen.size();
         double spread = 0;
         for (double v : screen)
@@ -280,7 +286,7 @@ std::string drawfixture::readtext(const pictureclass& picture, double x, double 
                     // Rows 0.04 apart overlap by 0.01 at each end of a cell, where a neighbour's
                     // ink may show: there only missing ink counts.
                     const double d = (k ? sum / k : 0) - screen[r * columns + c];
-                    const bool shared = r < 2 || r >= rows - 2;
+                    const bool shared = r < rows / 5 || r >= rows - rows / 5;
                     distance += shared && d < 0 ? 0 : d * d;
                 }
             if (distance < best) {

@@ -82,7 +82,7 @@ class drawfixture : public ::testing::Test {
     static std::array<double, 2> project(double x, double y, double z = hudz);
     // The text of count glyph cells starting with the one centred at (x, y) on the head-up plane,
     // each read as the font glyph nearest to it (spaces where a cell is blank), trailing spaces
-    // dropped. The text must be white on black: full-strength glyphs over nothing.
+    // dropped. The text must be full-strength white glyphs over one shade (black, or a highlight).
     std::string readtext(const pictureclass& picture, double x, double y, int count = 12, double z = hudz);
     // The drawing compared with tests/ui-draw/reference/NAME.tga: fails when more than a small
     // share of pixels differ clearly. With CORVANE_UPDATE_REFERENCES set it writes the reference
