@@ -1,10 +1,5 @@
 #include "client/sim/systems.h"
 
-#include <bit>
-#include <cmath>
-#include <cstdint>
-#include <limits>
-
 #include "client/sim/catalogue.h"
 
 baseclass::baseclass() {
@@ -65,44 +60,17 @@ void baseclass::removepsi(int amount) {
     psi -= amount;
 }
 
-namespace {
-bool positivezero(double v) {
-    return std::bit_cast<uint64_t>(v) == 0;
-}
-bool positivefinite(double v) {
-    return v > 0 && v < std::numeric_limits<double>::infinity();
-}
-} // namespace
-
-// Most systems are undamaged most of the time, and an undamaged system's two damage terms change
-// nothing: the divisions are left out where that is so bit for bit.
-//
-// The leak: with damage +0 and a positive damage limit, inflow × damage / damagemax is ±0 for a
-// finite inflow, -0 only for a negative one or -0; inflow minus it is inflow again except for -0.
-bool baseclass::leaksnothing() const {
-    return positivezero(damage) && damagemax > 0 && std::isfinite(inflow) && !positivezero(-inflow);
-}
-
-// The repair: with damage +0, a flow from ±0 up to a positive, finite throttle and a finite
-// repair rate of at least 0, the repair term is finite and at least +0, so damage minus it is +0
-// or below and the clamp to 0 makes it +0, as it stays without the term.
-bool baseclass::repairsnothing() const {
-    return positivezero(damage) && damagemax > 0 && flow >= 0 && positivefinite(trottlemax) &&
-           repairrate >= 0 && repairrate < std::numeric_limits<double>::infinity();
-}
-
 void baseclass::update(unsigned dt, double demand) {
     const double ms = dt;
     outflow = demand;
-    if (!leaksnothing())
-        inflow -= inflow * damage / damagemax;
+    inflow -= inflow * damage / damagemax;
     if (inflow > inmax)
         damage += (inflow - inmax) * 0.0001 * ms;
     if (outflow > outmax)
         damage += (outflow - outmax) * 0.0001 * ms;
     if (flow > trottlemax)
         damage += (flow - trottlemax) * 0.0001 * ms;
-    else if (!repairsnothing())
+    else
         damage -= ((trottlemax - flow) / trottlemax) * 0.001 * ms * repairrate;
     if (damage > damagemax) {
         damage = damagemax;

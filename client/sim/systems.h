@@ -67,11 +67,6 @@ class baseclass {
     baseclass();
     // The type step of the four systems without a store of their own.
     void typestep(unsigned dt, double demand);
-
-  private:
-    // Whether update's leak or repair term would leave the system as it is.
-    bool leaksnothing() const;
-    bool repairsnothing() const;
 };
 
 // Fuel pumps and the fuel store. One unit of fuel weighs 1.5.
