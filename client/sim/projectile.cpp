@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "client/sim/shotstore.h"
 #include "client/sim/worldhooks.h"
 
 projectileclass::projectileclass(uint16_t kind, double pressure, double x, double y, double heading,
@@ -49,4 +50,12 @@ void projectileclass::update(unsigned dt) {
     movement->integrate(dt);
     age += dt;
     sound.moveprojectilesound(*this);
+}
+
+void* projectileclass::operator new(std::size_t size) {
+    return shotstoreclass::allocate(size);
+}
+
+void projectileclass::operator delete(void* shot, std::size_t size) noexcept {
+    shotstoreclass::release(shot, size);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // One shot in flight: a free body launched ahead of the firing ship that coasts with its own
 // persistence law until its lifetime runs out or it strikes a ship. Shots belong to no side.
+#include <cstddef>
 #include <cstdint>
 
 #include "client/sim/movement.h"
@@ -18,6 +19,9 @@ class projectileclass {
     projectileclass& operator=(const projectileclass&) = delete;
 
     void update(unsigned dt);
+    // Shots are kept together in memory, in the order they are fired.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* shot, std::size_t size) noexcept;
     // Flown longer than its lifetime, or struck a ship.
     bool expired() const { return age > lifetime || hit; }
 

@@ -5,6 +5,7 @@
 
 #include "client/sim/calc.h"
 #include "client/sim/catalogue.h"
+#include "client/sim/hitsections.h"
 #include "client/sim/projectilecalc.h"
 #include "client/sim/shealddisplay.h"
 #include "client/sim/ship.h"
@@ -82,15 +83,14 @@ void shipclass::hulldamage(double damage, double bearing) {
     // 2. Near a diagonal two sections share the blow.
     hullplates -= damage;
     double r = (bearing - movement->heading) * std::numbers::pi / 180;
-    double along = std::cos(r);
-    double across = std::sin(r);
-    if (along > 0.7)
+    const sectionsstruck struck = sectionsat(r);
+    if (struck.front)
         hullsections[frontsection] -= damage;
-    if (across > 0.7)
+    if (struck.left)
         hullsections[leftsection] -= damage;
-    if (along < -0.7)
+    if (struck.rear)
         hullsections[rearsection] -= damage;
-    if (across < -0.7)
+    if (struck.right)
         hullsections[rightsection] -= damage;
     // 3.
     if (local) {

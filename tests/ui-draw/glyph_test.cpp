@@ -53,7 +53,7 @@ int cellof(const fontpixelsclass& font, int s, int t) {
 // class touches another of it, not even at a corner.
 std::vector<int> cellclass(int columnparity, int rowparity) {
     std::vector<int> codes;
-    for (int j = 1; j < 95; ++j)
+    for (int j = 0; j < 96; ++j)
         if (j % 12 % 2 == columnparity && j / 12 % 2 == rowparity)
             codes.push_back(j + 32);
     return codes;
@@ -119,8 +119,8 @@ class GlyphDrawing : public drawfixture, public ::testing::WithParamInterface<gl
         return drawings;
     }
 
-    // A copy of the game's art whose font is the one the case reads, blanked outside codes when
-    // masked; the real font only from the case's folder.
+    // A copy of the game's art in which the bank finds the font in the case's folder (for the
+    // standard folder the high-resolution font is left out), blanked outside codes when masked.
     std::filesystem::path fontfolder(const fontpixelsclass* masked, const std::vector<int>& codes) {
         const std::filesystem::path art = artfolder({});
         if (art.empty())
@@ -169,7 +169,8 @@ TEST_P(GlyphDrawing, ShowsNothingOfTheNeighbouringCells) {
                         }
                 }
                 if (pixels)
-                    faults << " '" << char(code) << "' (" << pixels << " pixels, up to " << most << ")";
+                    faults << " code " << code << " '" << (code < 127 ? char(code) : '?') << "' (" << pixels
+                           << " pixels, up to " << most << ")";
             }
         }
     EXPECT_EQ(faults.str(), "") << c << ": glyphs showing ink of the cells around theirs:";
