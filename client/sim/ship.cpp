@@ -47,8 +47,11 @@ shipclass::~shipclass() {
     world.registry.remove(shipid);
 }
 
-void shipclass::update(unsigned dt) {
-    solver->update(dt);
+void shipclass::update(unsigned dt, const steppedahead* ahead) {
+    if (ahead)
+        ahead->progress.waitpast(ahead->index);
+    else
+        solver->update(dt);
 
     if (refire > 0)
         refire -= static_cast<int32_t>(dt);
@@ -78,11 +81,21 @@ void shipclass::update(unsigned dt) {
     movement->integrate(dt);
 
     shielddisplay->update(dt);
-    exhaust->updatestream(dt, movement->x - lastviewx, movement->y - lastviewy, movement->heading, level);
+    const double dx = movement->x - lastviewx, dy = movement->y - lastviewy;
+    if (ahead) {
+        exhaust->refillstream(dx, dy, movement->heading, level);
+    } else {
+        exhaust->updatestream(dt, dx, dy, movement->heading, level);
+    }
 
     world.sound.placeshipsounds(*this);
 
     world.sound.restartengine(*this, dt);
+}
+
+void shipclass::selfstep(unsigned dt) {
+    solver->update(dt);
+    exhaust->agestream(dt);
 }
 
 void shipclass::repairhull(double amount) {
