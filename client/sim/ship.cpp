@@ -64,8 +64,8 @@ void shipclass::update(unsigned dt, const steppedahead* ahead) {
     movement->angularpersist = shipcatalogue.angularpersist;
 
     if (!local) {
-        pilot->settarget(*world.player->movement);
-        pilot->update(dt);
+        if (!ahead)
+            steppilot(dt);
         const double weapons = systems[weapiontype]->psi;
         if (pilot->wantsfire && weapons > 35 && weapons > 100 - pilot->aim)
             fire(0);
@@ -93,8 +93,15 @@ void shipclass::update(unsigned dt, const steppedahead* ahead) {
     world.sound.restartengine(*this, dt);
 }
 
+void shipclass::steppilot(unsigned dt) {
+    pilot->settarget(*world.player->movement);
+    pilot->update(dt);
+}
+
 void shipclass::selfstep(unsigned dt) {
     solver->update(dt);
+    if (!local)
+        steppilot(dt);
     exhaust->agestream(dt);
 }
 

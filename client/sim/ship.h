@@ -54,9 +54,11 @@ class shipclass {
         uint32_t index;
     };
     void update(unsigned dt, const steppedahead* ahead = nullptr);
-    // The parts of the step that read and write nothing but the ship's own systems, controller
-    // and exhaust particles, and draw no random number: the flow solver and the exhaust's ageing.
-    // Nothing else in a world step touches them before the ship's own step does.
+    // The parts of a computer ship's step that draw no random number, make no sound and write
+    // nothing but the ship's own systems, controller, pilot and exhaust particles: the flow
+    // solver, the pilot and the exhaust's ageing. Besides those they read only the ship's own
+    // body and the player's, which no other ship's step changes; nothing else in a world step
+    // touches them before the ship's own step does.
     void selfstep(unsigned dt);
     // One shot of kind 0 ahead of the ship, unless the weapons are still reloading or the player
     // is docked at a planet.
@@ -78,6 +80,8 @@ class shipclass {
     uint16_t shipid;
 
   private:
+    void steppilot(unsigned dt);
+
     fuleclass fulesystem;
     plasmaclass plasmasystem;
     powerclass powersystem;
