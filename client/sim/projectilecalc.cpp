@@ -46,11 +46,11 @@ int cellof(double v) {
 
 namespace {
 // ovaltest with 1 - 1 / stretch worked out beforehand, once for each ship.
-hitgeometry ovalfor(double sx, double sy, double sh, double px, double py, double hitradius,
-                    double narrowing) {
+// The oval's steps 2 to 6, given the bearing b of the shot from the ship.
+hitgeometry ovalfrom(double b, double sx, double sy, double sh, double px, double py, double hitradius,
+                     double narrowing) {
     // 2. Headings and bearings lie in 0 to 360, so one turn corrects the difference; a heading
     // further out is brought back whole turns at a time.
-    double b = bearing(sx, sy, px, py);
     double r = b - sh;
     if (r < -360 || r >= 360)
         r = std::fmod(r, 360.0);
@@ -71,6 +71,11 @@ hitgeometry ovalfor(double sx, double sy, double sh, double px, double py, doubl
     double d = std::sqrt(ox * ox + oy * oy);
     // 6.
     return {hitradius > d, b, ox, oy};
+}
+
+hitgeometry ovalfor(double sx, double sy, double sh, double px, double py, double hitradius,
+                    double narrowing) {
+    return ovalfrom(bearing(sx, sy, px, py), sx, sy, sh, px, py, hitradius, narrowing);
 }
 } // namespace
 
@@ -278,6 +283,11 @@ struct projectilecalcclass::gridclass {
 
     std::vector<uint32_t> scratchstart;
     std::vector<std::pair<uint32_t, uint32_t>> inbox; // one ship's shots in its box: list index, candidate
+    struct nearshot {
+        uint32_t shot; // list index
+        double x, y, bearing;
+    };
+    std::vector<nearshot> near; // one ship's shots within its reach, in list order
 };
 projectilecalcclass::projectilecalcclass() : grid(std::make_unique<gridclass>()) {}
 projectilecalcclass::~projectilecalcclass() = default;
@@ -394,35 +404,43 @@ void projectilecalcclass::hitpassgrid(calcclass& world) {
             from = std::lower_bound(cy, to, sy - band);
             to = std::upper_bound(from, to, sy + band);
         }
-        auto test = [&](uint32_t shot, double px, double py) {
+        // The shots inside the reach are taken in list order, as the plain pass meets them: a
+        // wide band is read in list order straight away, a narrow one by y and its few shots
+        // sorted. Their bearings are then worked out in one run (none waits on another, so the
+        // processor overlaps them), and the ovals and hits follow in the same order.
+        g.near.clear();
+        auto innear = [&](uint32_t shot, double px, double py) {
             const double dx = px - sx, dy = py - sy;
             if (std::fabs(dx) > reach || std::fabs(dy) > reach || dx * dx + dy * dy > reachsquared)
                 return;
-            hitgeometry h = ovalfor(sx, sy, t.pose.heading, px, py, t.hitradius, t.narrowing);
-            if (h.hit) {
-                list[shot]->hit = true;
-                t.ship->takehit(h.bearing, h.ox, h.oy, 10, 3);
-            }
+            g.near.push_back({shot, px, py, 0});
         };
-        // The hits are taken in list order, as the plain pass meets them: a wide band is read in
-        // list order straight away, a narrow one by y and its few shots sorted.
         if (4 * (to - from) > group.count) {
             const uint32_t* shots = g.inorder.data() + group.first;
             const double* x = g.inorderx.data() + group.first;
             const double* y = g.inordery.data() + group.first;
             for (uint32_t k = 0; k < group.count; ++k)
-                test(shots[k], x[k], y[k]);
-            continue;
+                innear(shots[k], x[k], y[k]);
+        } else {
+            g.inbox.clear();
+            for (const double* y = from; y != to; ++y) {
+                const uint32_t k = static_cast<uint32_t>(y - cy);
+                if (!(std::fabs(cx[k] - sx) > reach || std::fabs(cy[k] - sy) > reach))
+                    g.inbox.emplace_back(index[k], k);
+            }
+            std::sort(g.inbox.begin(), g.inbox.end());
+            for (const auto& [shot, k] : g.inbox)
+                innear(shot, cx[k], cy[k]);
         }
-        g.inbox.clear();
-        for (const double* y = from; y != to; ++y) {
-            const uint32_t k = static_cast<uint32_t>(y - cy);
-            if (!(std::fabs(cx[k] - sx) > reach || std::fabs(cy[k] - sy) > reach))
-                g.inbox.emplace_back(index[k], k);
+        for (gridclass::nearshot& n : g.near)
+            n.bearing = bearing(sx, sy, n.x, n.y);
+        for (const gridclass::nearshot& n : g.near) {
+            hitgeometry h = ovalfrom(n.bearing, sx, sy, t.pose.heading, n.x, n.y, t.hitradius, t.narrowing);
+            if (h.hit) {
+                list[n.shot]->hit = true;
+                t.ship->takehit(h.bearing, h.ox, h.oy, 10, 3);
+            }
         }
-        std::sort(g.inbox.begin(), g.inbox.end());
-        for (const auto& [shot, k] : g.inbox)
-            test(shot, cx[k], cy[k]);
     }
     // The catalogue is left as the plain pass leaves it: on the last ship tested, with the row of
     // the last that has one.
