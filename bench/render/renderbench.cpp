@@ -66,7 +66,7 @@ void spaceview(benchmark::State& state) {
     for (const auto& s : world.others) {
         particles += int(s->exhaust->particles.size());
         for (const auto& r : s->shielddisplay->slots)
-            ripples += r.has_value();
+            ripples += r != nullptr;
     }
     frameoverlayclass overlay;
     displayclass display(world, g.bank, overlay);

@@ -86,25 +86,17 @@ void calcclass::respawn() {
     p.fule().addfule(100000);
 }
 
-namespace {
-void prefetchbytes(const void* start, std::size_t bytes) {
-    const char* p = static_cast<const char*>(start);
-    for (std::size_t offset = 0; offset < bytes; offset += 64)
-        __builtin_prefetch(p + offset);
-}
-} // namespace
-
 void calcclass::stepothers(unsigned dt) {
     // A destroyed ship is freed at once; the list closes the gaps after the last ship has stepped.
     const std::size_t count = others.size();
     for (std::size_t i = 0; i < count; ++i) {
-        // The ship after next is fetched while this one steps, and the next one's exhaust, found
-        // through the ship fetched one step earlier.
-        if (i + 2 < count)
-            prefetchbytes(&others[i + 2], sizeof(shipclass));
+        // The next ship's body and exhaust are fetched while this one steps.
         if (i + 1 < count) {
-            const auto& particles = others[i + 1].exhaust->particles;
-            prefetchbytes(particles.data(), particles.size() * sizeof(particleclass));
+            const shipclass& next = others[i + 1];
+            __builtin_prefetch(next.movement.get());
+            const auto& particles = next.exhaust->particles;
+            for (std::size_t k = 0; k < particles.size(); k += 2)
+                __builtin_prefetch(&particles[k]);
         }
         shipclass& ship = others[i];
         ship.update(dt);

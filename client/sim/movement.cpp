@@ -1,6 +1,8 @@
 #include "client/sim/movement.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 void movementclass::integrateall(unsigned dt) {
@@ -26,8 +28,9 @@ void movementclass::integrateall(unsigned dt) {
     const double kl = linearpersist * mass / persistdivisor;
     const double h = heading * std::numbers::pi / 180;
     if (std::fabs(force) > 0) {
-        vy += std::cos(h) * force / (0.1 * mass) * ms;
-        vx -= std::sin(h) * force / (0.1 * mass) * ms;
+        const sinecosine unit = sincosof(h);
+        vy += unit.cos * force / (0.1 * mass) * ms;
+        vx -= unit.sin * force / (0.1 * mass) * ms;
     }
     vx = kl * vx / (ms + kl);
     vy = kl * vy / (ms + kl);
@@ -71,6 +74,22 @@ void movementclass::setall(double x_, double y_, double heading_, double vx_, do
     linearpersist = linearpersist_;
     angularpersist = angularpersist_;
     spare = spare_;
+}
+
+sinecosine sincosof(double radians) {
+    // Four places, each holding the last angle whose bits end as its index; all start at +0.
+    struct place {
+        uint64_t bits = 0;
+        sinecosine value;
+    };
+    thread_local place remembered[4];
+    const uint64_t bits = std::bit_cast<uint64_t>(radians);
+    place& p = remembered[bits & 3];
+    if (p.bits != bits) {
+        p.bits = bits;
+        p.value = {std::sin(radians), std::cos(radians)};
+    }
+    return p.value;
 }
 
 double bearing(double x1, double y1, double x2, double y2) {

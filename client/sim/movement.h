@@ -57,8 +57,13 @@ class movementclass {
     // Neither spun, turned nor pushed, and heading within 0 to 360: most bodies of the world, the
     // shots and the exhaust particles, for which integrateall comes down to drift.
     bool drifts() const {
-        return !(std::fabs(force) > 0) && heading >= 0 && heading <= 360 &&
-               norotation(angularpersist * mass / persistdivisor);
+        // Force and torque ±0, spin and lastspin +0: one test of their bits, sign bits of the
+        // first two shifted out.
+        const uint64_t pushed = (std::bit_cast<uint64_t>(force) | std::bit_cast<uint64_t>(torque)) << 1;
+        if ((pushed | std::bit_cast<uint64_t>(spin) | std::bit_cast<uint64_t>(lastspin)) != 0)
+            return false;
+        const double ka = angularpersist * mass / persistdivisor;
+        return heading >= 0 && heading <= 360 && ka > 0 && ka < std::numeric_limits<double>::infinity();
     }
     // What integrateall does to a drifting body: the spin law leaves spin and lastspin +0, spinrate
     // becomes +0 and the heading gains +0, no force acts and the heading needs no wrapping.
@@ -84,6 +89,14 @@ inline bool movementclass::norotation(double ka) const {
     return torque == 0 && std::bit_cast<uint64_t>(spin) == 0 && std::bit_cast<uint64_t>(lastspin) == 0 &&
            ka > 0 && ka < std::numeric_limits<double>::infinity();
 }
+
+// The sine and cosine of an angle in radians. The last few angles asked for are remembered: a step
+// asks for the same ones again and again (every computer ship's lead on the player, a ship's
+// heading for its movement and again for its exhaust), and the answers are the same bits.
+struct sinecosine {
+    double sin = 0, cos = 1;
+};
+sinecosine sincosof(double radians);
 
 // Heading from point 1 towards point 2, 0 to 360.
 double bearing(double x1, double y1, double x2, double y2);

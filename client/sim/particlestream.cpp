@@ -37,8 +37,9 @@ void particlestreamclass::updatestream(unsigned dt, double dx, double dy, double
     if (particles.size() >= maxparticles)
         return;
     // 3.
-    double f = thrust * std::cos(radians(heading + 90));
-    double g = thrust * std::sin(radians(heading + 90));
+    const sinecosine across = sincosof(radians(heading + 90));
+    double f = thrust * across.cos;
+    double g = thrust * across.sin;
     // 4.
     emitparticles(thrust, dx, dy, heading, f, g);
 }
@@ -49,7 +50,7 @@ void particlestreamclass::emitparticles(double t, double dx, double dy, double h
         t = 0.002;
     // 2. The particles of one step are spread along the trail by pre-ageing them 1, 18, 35, ... ms.
     // They all leave along the same heading.
-    const direction along{std::sin(radians(h)), std::cos(radians(h))};
+    const sinecosine along = sincosof(radians(h));
     int k = 1;
     while (particles.size() < maxparticles) {
         if (t > 0) {
@@ -74,7 +75,7 @@ void particlestreamclass::emitparticles(double t, double dx, double dy, double h
 }
 
 void particlestreamclass::createparticle(int image, double size, int life, int extralife, double ox,
-                                         double oy, double h, const direction& unit, double along,
+                                         double oy, double h, const sinecosine& unit, double along,
                                          double sideways, double vx, double vy, double push, int preage) {
     // Made in its place at the end of the stream.
     particleclass& p = particles.emplace_back(blank);
@@ -87,8 +88,9 @@ void particlestreamclass::createparticle(int image, double size, int life, int e
     double x = ox - sinh * along;
     double y = oy + cosh * along;
     if (std::fabs(sideways) > 0.00001) {
-        x += -std::sin(radians(h + 90)) * sideways;
-        y += std::cos(radians(h + 90)) * sideways;
+        const sinecosine across = sincosof(radians(h + 90));
+        x += -across.sin * sideways;
+        y += across.cos * sideways;
     }
     // 3.
     double velx = vx + sinh * push * 0.02;

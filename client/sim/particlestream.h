@@ -38,12 +38,9 @@ class particlestreamclass {
     bool additive = true; // particles blend additively
 
   private:
-    struct direction {
-        double sin, cos; // of the heading in radians
-    };
     void emitparticles(double thrust, double dx, double dy, double heading, double f, double g);
     // unit: the sine and cosine of h.
     void createparticle(int image, double size, int life, int extralife, double ox, double oy, double h,
-                        const direction& unit, double along, double sideways, double vx, double vy, double push,
-                        int preage);
+                        const sinecosine& unit, double along, double sideways, double vx, double vy,
+                        double push, int preage);
 };

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "client/sim/shotstore.h"
+#include "client/sim/blockstore.h"
 #include "client/sim/worldhooks.h"
 
 projectileclass::projectileclass(uint16_t kind, double pressure, double x, double y, double heading,
@@ -52,10 +52,18 @@ void projectileclass::update(unsigned dt) {
     sound.moveprojectilesound(*this);
 }
 
+namespace {
+// Never destroyed: shots may be given up by worlds that outlive every other static object.
+blockstoreclass& shotstore() {
+    static blockstoreclass* const store = new blockstoreclass(sizeof(projectileclass));
+    return *store;
+}
+} // namespace
+
 void* projectileclass::operator new(std::size_t size) {
-    return shotstoreclass::allocate(size);
+    return shotstore().allocate(size);
 }
 
 void projectileclass::operator delete(void* shot, std::size_t size) noexcept {
-    shotstoreclass::release(shot, size);
+    shotstore().release(shot, size);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include "client/sim/calc.h"
@@ -115,17 +116,48 @@ struct projectilecalcclass::gridclass {
     std::vector<uint32_t> inorder; // by group: the same shots in list order
     std::vector<double> inorderx, inordery;
 
-    void addship(shipclass& ship) {
-        shipcatalogue.selectmodel(ship.model);
-        const double hitradius = shipcatalogue.hitradius, stretch = shipcatalogue.stretch;
-        testedship t{&ship, poseof(ship), hitradius, 1 - 1 / stretch, 0, 0, 0};
+    // What the hit pass needs of a hull: its oval, and how far and over how many cells it reaches.
+    struct hullshape {
+        double hitradius, narrowing; // narrowing: 1 - 1 / stretch
+        double reach, reachsquared;
+        int span; // cells each way, or -1: every shot
+    };
+    static hullshape shapeof(double hitradius, double stretch) {
+        hullshape h{hitradius, 1 - 1 / stretch, 0, 0, 0};
         // The oval is never narrower than 1 / stretch of the distance (or than the distance itself
         // for a stretch below 1). A reach that is not a number disables the box and circle tests
         // and searches every shot.
-        t.reach = hitradius * std::max(stretch, 1.0) * (1 + reachmargin);
-        t.reachsquared = t.reach * t.reach;
-        double cells = std::ceil(t.reach * (1 + reachmargin) / cellsize);
-        int span = cells <= widestspan ? static_cast<int>(cells) : -1;
+        h.reach = hitradius * std::max(stretch, 1.0) * (1 + reachmargin);
+        h.reachsquared = h.reach * h.reach;
+        double cells = std::ceil(h.reach * (1 + reachmargin) / cellsize);
+        h.span = cells <= widestspan ? static_cast<int>(cells) : -1;
+        return h;
+    }
+    // The catalogue's hull rows never change, so each is read once. A model past the rows keeps
+    // whatever row the catalogue last loaded, as selecting it would.
+    std::array<std::optional<hullshape>, shipdatabaseclass::modelcount> hulls;
+    hullshape lastshape{};
+    int lastmodel = -1; // the last ship's model that has a row, this pass
+
+    void beginpass() {
+        lastshape = shapeof(shipcatalogue.hitradius, shipcatalogue.stretch);
+        lastmodel = -1;
+    }
+
+    void addship(shipclass& ship) {
+        if (ship.model < shipdatabaseclass::modelcount) {
+            std::optional<hullshape>& hull = hulls[ship.model];
+            if (!hull) {
+                shipcatalogue.selectmodel(ship.model);
+                hull = shapeof(shipcatalogue.hitradius, shipcatalogue.stretch);
+            }
+            lastshape = *hull;
+            lastmodel = ship.model;
+        }
+        const hullshape& shape = lastshape;
+        testedship t{&ship, poseof(ship), shape.hitradius, shape.narrowing, shape.reach, shape.reachsquared,
+                     0};
+        const int span = shape.span;
         double sx = t.pose.x, sy = t.pose.y;
         if (!std::isfinite(sx) || !std::isfinite(sy)) {
             // Lies nowhere: no shot can hit it.
@@ -316,6 +348,7 @@ void projectilecalcclass::hitpassgrid(calcclass& world) {
     // the hits change (a ship's state changes only by its own hits), so the ships to test and the
     // shots near each can be found first, and the hits then taken in pass order.
     gridclass& g = *grid;
+    g.beginpass();
     // The ships' records and bodies lie apart in memory: each is fetched a few ahead.
     const std::size_t count = world.others.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -379,8 +412,12 @@ void projectilecalcclass::hitpassgrid(calcclass& world) {
         for (const auto& [shot, k] : g.inbox)
             test(shot, cx[k], cy[k]);
     }
-    // The catalogue is left as the plain pass leaves it: on the last ship tested.
-    if (!g.ships.empty())
+    // The catalogue is left as the plain pass leaves it: on the last ship tested, with the row of
+    // the last that has one.
+    if (!g.ships.empty()) {
+        if (g.lastmodel >= 0)
+            shipcatalogue.selectmodel(static_cast<uint16_t>(g.lastmodel));
         shipcatalogue.selectmodel(g.ships.back().ship->model);
+    }
     g.clear();
 }

@@ -2,8 +2,9 @@
 // A ship's shield hit display: up to ten ripples at once, each started by a hit on the shield and
 // living for a duration that shrinks as the shield pressure grows.
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <memory>
 
 struct shealdrippleclass {
     double fade = 0;        // opacity scale: shield psi / 35 at the hit
@@ -13,6 +14,10 @@ struct shealdrippleclass {
     double impactangle = 0; // bearing of the hit from the ship, degrees
     uint16_t model = 0;     // the ship's hull model
     double ox = 0, oy = 0;  // scaled offsets of the hit; not drawn
+
+    // Ripples are kept together in memory, in the order they start.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* ripple, std::size_t size) noexcept;
 };
 
 class shealddisplayclass {
@@ -26,8 +31,7 @@ class shealddisplayclass {
     // Ages the ripples by dt ms and frees those whose age passed their duration.
     void update(unsigned dt);
 
-    // Empty when free; kept inside the display, so a hit writes its ripple without allocating.
-    std::array<std::optional<shealdrippleclass>, slotcount> slots;
+    std::array<std::unique_ptr<shealdrippleclass>, slotcount> slots; // null when free
     double radius;
     uint16_t model;
 };

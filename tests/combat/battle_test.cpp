@@ -206,3 +206,44 @@ TEST(Battle, ShotsAtTheEdgesOfEachOvalHitTheSameBothWays) {
     EXPECT_GT(std::count(grid.begin(), grid.end(), 1), 8);
     EXPECT_GT(std::count(grid.begin(), grid.end(), 0), 8);
 }
+
+// A hull model past the catalogue's rows takes the row loaded last, as selecting it does: the
+// hits and the catalogue after the pass are the same both ways, whatever was selected before.
+TEST(Battle, ModelsPastTheCatalogueTakeTheRowLoadedLastBothWays) {
+    auto pass = [](bool allpairs, uint16_t before) {
+        std::srand(1);
+        recordingsoundclass sound;
+        recordingmessagesclass messages;
+        nodockmenuclass dockmenu;
+        calcclass world(sound, messages, dockmenu);
+        const uint16_t models[] = {7, 3, 9, 0, 8};
+        for (std::size_t i = 0; i < std::size(models); ++i) {
+            world.spawnship();
+            shipclass& ship = world.others[world.others.size() - 1];
+            ship.model = models[i];
+            ship.movement->x = static_cast<double>(i);
+            ship.movement->y = 0;
+            // Shots 0.2 and 0.35 ahead: inside every hull's oval, and inside only the largest.
+            for (double ahead : {0.2, 0.35})
+                world.projectiles->add(std::make_unique<projectileclass>(0, 100, static_cast<double>(i),
+                                                                         ahead, 0, 0, 0, 0, sound));
+        }
+        world.playership()->movement->x = 50;
+        shipcatalogue.selectmodel(before);
+        world.projectiles->allpairs = allpairs;
+        world.projectiles->hitpass(world);
+        std::vector<double> result;
+        for (const auto& p : world.projectiles->list)
+            result.push_back(p->hit);
+        result.push_back(shipcatalogue.model);
+        result.push_back(shipcatalogue.hitradius);
+        result.push_back(shipcatalogue.stretch);
+        return result;
+    };
+    for (uint16_t before : {0, 3, 5}) {
+        std::vector<double> grid = pass(false, before);
+        EXPECT_EQ(grid, pass(true, before)) << "selected before: " << before;
+        // The largest hull's row reaches the far shot of the ship after it, too.
+        EXPECT_EQ(grid[5], 1) << "selected before: " << before;
+    }
+}

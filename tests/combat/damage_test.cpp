@@ -67,7 +67,7 @@ TEST_F(Damage, ShieldsAbsorbByPressureAndOneBlowInFourStrikesASystem) {
             EXPECT_DOUBLE_EQ(sound.hits.back().shieldpsi, c.shield);
         }
         const auto& ripple = ship.shielddisplay->slots[0];
-        ASSERT_TRUE(ripple.has_value());
+        ASSERT_TRUE(ripple != nullptr);
         EXPECT_DOUBLE_EQ(ripple->fade, c.shield / 35);
         EXPECT_EQ(ripple->duration, static_cast<int>(200 - c.shield));
         EXPECT_EQ(ship.state, 0);
@@ -138,7 +138,7 @@ TEST_F(Damage, AWreckStruckAgainInTheSamePassExplodesOnlyOnce) {
         world.projectiles->add(std::make_unique<projectileclass>(0, 100, 0, 0, 0, 0, 0, 0, sound));
     world.projectiles->hitpass(world);
     EXPECT_EQ(ship.state, -1);
-    EXPECT_EQ(ship.shielddisplay->slots[4].has_value(), true) << "struck by all five";
+    EXPECT_EQ(ship.shielddisplay->slots[4] != nullptr, true) << "struck by all five";
     EXPECT_EQ(world.explosions.effects.size(), 1u);
 }
 

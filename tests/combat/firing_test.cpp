@@ -98,8 +98,8 @@ TEST_F(Firing, InMillisecondStepsAShotStrikesAShipAtThePlayersPositionAndThePlay
     EXPECT_EQ(sound.hits[1].ship, &player());
     EXPECT_NEAR(other.systems[shealdtype]->psi, 70, 0.5);
     EXPECT_NEAR(player().systems[shealdtype]->psi, 70, 0.5);
-    EXPECT_TRUE(other.shielddisplay->slots[0].has_value());
-    EXPECT_TRUE(player().shielddisplay->slots[0].has_value());
+    EXPECT_TRUE(other.shielddisplay->slots[0] != nullptr);
+    EXPECT_TRUE(player().shielddisplay->slots[0] != nullptr);
     EXPECT_DOUBLE_EQ(other.hullplates, 100);
     // The struck shot is gone in the next step.
     ASSERT_EQ(shots().size(), 1u);
