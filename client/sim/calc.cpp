@@ -89,17 +89,37 @@ void calcclass::respawn() {
 void calcclass::stepothers(unsigned dt) {
     // A destroyed ship is freed at once; the list closes the gaps after the last ship has stepped.
     const std::size_t count = others.size();
+    // The ships' self-contained parts run on the side thread, ahead of their steps. A few ships
+    // are not worth the hand-over.
+    const bool aside = sidework.threaded() && count >= sideships;
+    if (aside) {
+        steppedahead.reset();
+        sidework.start([this, dt, count] {
+            for (std::size_t i = 0; i < count; ++i) {
+                others[i].selfstep(dt);
+                steppedahead.reached(static_cast<uint32_t>(i + 1));
+            }
+        });
+    }
     for (std::size_t i = 0; i < count; ++i) {
-        // The next ship's body and exhaust are fetched while this one steps.
+        // The next ship's body and exhaust are fetched while this one steps; with the side thread
+        // the exhaust is its business.
         if (i + 1 < count) {
             const shipclass& next = others[i + 1];
             __builtin_prefetch(next.movement.get());
-            const auto& particles = next.exhaust->particles;
-            for (std::size_t k = 0; k < particles.size(); k += 2)
-                __builtin_prefetch(&particles[k]);
+            if (!aside) {
+                const auto& particles = next.exhaust->particles;
+                for (std::size_t k = 0; k < particles.size(); k += 2)
+                    __builtin_prefetch(&particles[k]);
+            }
         }
         shipclass& ship = others[i];
-        ship.update(dt);
+        if (aside) {
+            const shipclass::steppedahead ahead{steppedahead, static_cast<uint32_t>(i)};
+            ship.update(dt, &ahead);
+        } else {
+            ship.update(dt);
+        }
         if (ship.state != -1)
             continue;
         others.freeat(i);
@@ -108,6 +128,8 @@ void calcclass::stepothers(unsigned dt) {
         std::snprintf(text, sizeof text, "Credits: %0.0f", credits);
         messages.addmessage(4000, text, 0);
     }
+    if (aside)
+        sidework.finish();
     others.closegaps();
 }
 

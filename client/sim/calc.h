@@ -77,8 +77,13 @@ class calcclass {
     sideworkclass sidework;
 
   private:
+    // From this many computer ships on, their selfsteps run on the side thread.
+    static constexpr std::size_t sideships = 16;
+
     void respawn();
     void stepothers(unsigned dt);
     void dockstep(unsigned dt);
     void undock();
+
+    sideprogressclass steppedahead; // the computer ships whose selfstep has run this step
 };

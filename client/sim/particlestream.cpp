@@ -20,6 +20,11 @@ particlestreamclass::particlestreamclass(double exhaustoffset) : exhaustoffset(e
 }
 
 void particlestreamclass::updatestream(unsigned dt, double dx, double dy, double heading, double thrust) {
+    agestream(dt);
+    refillstream(dx, dy, heading, thrust);
+}
+
+void particlestreamclass::agestream(unsigned dt) {
     // 1 and 2 in one pass: whether a particle goes depends on nothing but itself.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < particles.size(); ++i) {
@@ -33,6 +38,9 @@ void particlestreamclass::updatestream(unsigned dt, double dx, double dy, double
         ++kept;
     }
     particles.resize(kept);
+}
+
+void particlestreamclass::refillstream(double dx, double dy, double heading, double thrust) {
     // A full stream emits nothing, and f and g serve nothing else.
     if (particles.size() >= maxparticles)
         return;

@@ -29,6 +29,10 @@ class particlestreamclass {
     // position it was last drawn at; heading in degrees; thrust the ship's engine level, in percent
     // of full output (negative when reversing).
     void updatestream(unsigned dt, double dx, double dy, double heading, double thrust);
+    // The step in its two halves: ageing and dropping the particles, which reads nothing but them
+    // and draws no random number, and then refilling the stream.
+    void agestream(unsigned dt);
+    void refillstream(double dx, double dy, double heading, double thrust);
 
     std::vector<particleclass> particles; // oldest first
     uint16_t maxparticles = 10;

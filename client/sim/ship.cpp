@@ -47,8 +47,11 @@ shipclass::~shipclass() {
     world.registry.remove(shipid);
 }
 
-void shipclass::update(unsigned dt) {
-    solver->update(dt);
+void shipclass::update(unsigned dt, const steppedahead* ahead) {
+    if (ahead)
+        ahead->progress.waitpast(ahead->index);
+    else
+        solver->update(dt);
 
     if (refire > 0)
         refire -= static_cast<int32_t>(dt);
@@ -61,8 +64,8 @@ void shipclass::update(unsigned dt) {
     movement->angularpersist = shipcatalogue.angularpersist;
 
     if (!local) {
-        pilot->settarget(*world.player->movement);
-        pilot->update(dt);
+        if (!ahead)
+            steppilot(dt);
         const double weapons = systems[weapiontype]->psi;
         if (pilot->wantsfire && weapons > 35 && weapons > 100 - pilot->aim)
             fire(0);
@@ -78,11 +81,28 @@ void shipclass::update(unsigned dt) {
     movement->integrate(dt);
 
     shielddisplay->update(dt);
-    exhaust->updatestream(dt, movement->x - lastviewx, movement->y - lastviewy, movement->heading, level);
+    const double dx = movement->x - lastviewx, dy = movement->y - lastviewy;
+    if (ahead) {
+        exhaust->refillstream(dx, dy, movement->heading, level);
+    } else {
+        exhaust->updatestream(dt, dx, dy, movement->heading, level);
+    }
 
     world.sound.placeshipsounds(*this);
 
     world.sound.restartengine(*this, dt);
+}
+
+void shipclass::steppilot(unsigned dt) {
+    pilot->settarget(*world.player->movement);
+    pilot->update(dt);
+}
+
+void shipclass::selfstep(unsigned dt) {
+    solver->update(dt);
+    if (!local)
+        steppilot(dt);
+    exhaust->agestream(dt);
 }
 
 void shipclass::repairhull(double amount) {

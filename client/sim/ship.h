@@ -13,6 +13,7 @@
 #include "client/sim/movement.h"
 #include "client/sim/particlestream.h"
 #include "client/sim/shealddisplay.h"
+#include "client/sim/sidework.h"
 #include "client/sim/systemcalc.h"
 #include "client/sim/systems.h"
 #include "client/sim/trust.h"
@@ -45,8 +46,20 @@ class shipclass {
     shipclass(const shipclass&) = delete;
     shipclass& operator=(const shipclass&) = delete;
 
-    // One step of dt ms: systems, pilot, thrust, sound, movement, effects.
-    void update(unsigned dt);
+    // One step of dt ms: systems, pilot, thrust, sound, movement, effects. With ahead, another
+    // thread runs this ship's selfstep and marks its index done when it has; the step waits for
+    // that and leaves those parts out.
+    struct steppedahead {
+        const sideprogressclass& progress;
+        uint32_t index;
+    };
+    void update(unsigned dt, const steppedahead* ahead = nullptr);
+    // The parts of a computer ship's step that draw no random number, make no sound and write
+    // nothing but the ship's own systems, controller, pilot and exhaust particles: the flow
+    // solver, the pilot and the exhaust's ageing. Besides those they read only the ship's own
+    // body and the player's, which no other ship's step changes; nothing else in a world step
+    // touches them before the ship's own step does.
+    void selfstep(unsigned dt);
     // One shot of kind 0 ahead of the ship, unless the weapons are still reloading or the player
     // is docked at a planet.
     void fire(uint16_t kind);
@@ -67,6 +80,8 @@ class shipclass {
     uint16_t shipid;
 
   private:
+    void steppilot(unsigned dt);
+
     fuleclass fulesystem;
     plasmaclass plasmasystem;
     powerclass powersystem;
