@@ -25,19 +25,13 @@ void movementclass::integrateall(unsigned dt) {
         lastspin = spin;
         heading += 0.02 * spin * ms;
     }
-    const double kl = linearpersist * mass / persistdivisor;
     const double h = heading * std::numbers::pi / 180;
     if (std::fabs(force) > 0) {
         const sinecosine unit = sincosof(h);
         vy += unit.cos * force / (0.1 * mass) * ms;
         vx -= unit.sin * force / (0.1 * mass) * ms;
     }
-    vx = kl * vx / (ms + kl);
-    vy = kl * vy / (ms + kl);
-    x += 0.0001 * vx * ms;
-    y += 0.0001 * vy * ms;
-    wrap(x);
-    wrap(y);
+    slowandmove(ms);
     if (heading > 360)
         heading -= 360;
     else if (heading < 0)

@@ -68,9 +68,12 @@ class movementclass {
     // What integrateall does to a drifting body: the spin law leaves spin and lastspin +0, spinrate
     // becomes +0 and the heading gains +0, no force acts and the heading needs no wrapping.
     void drift(unsigned dt) {
-        const double ms = dt;
         spinrate = 0;
         heading += 0.0;
+        slowandmove(dt);
+    }
+    // The persistence law slows the body, then it moves and wraps.
+    void slowandmove(double ms) {
         const double kl = linearpersist * mass / persistdivisor;
         vx = kl * vx / (ms + kl);
         vy = kl * vy / (ms + kl);

@@ -364,7 +364,19 @@ void projectilecalcclass::hitpassgrid(calcclass& world) {
     if (player.state == 0)
         g.addship(player);
     g.gather(list);
-    for (const gridclass::testedship& t : g.ships) {
+    // A hit reads and writes the ship's shields, shield display and hull, last touched in the
+    // ships' step: they are fetched a few ships ahead.
+    const std::size_t tested = g.ships.size();
+    for (std::size_t n = 0; n < tested; ++n) {
+        if (n + 2 * prefetchahead < tested)
+            __builtin_prefetch(&g.ships[n + 2 * prefetchahead].ship->systems);
+        if (n + prefetchahead < tested) {
+            shipclass& ahead = *g.ships[n + prefetchahead].ship;
+            __builtin_prefetch(ahead.systems[shealdtype]);
+            __builtin_prefetch(ahead.shielddisplay.get());
+            __builtin_prefetch(&ahead.hullplates);
+        }
+        const gridclass::testedship& t = g.ships[n];
         if (t.group == UINT32_MAX)
             continue;
         const gridclass::groupclass& group = g.groups[t.group];

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "client/sim/movement.h"
 #include "client/sim/trust.h"
 
@@ -54,6 +59,53 @@ TEST(Movement, TorqueTurnsClockwiseAndTheHeadingStaysInRange) {
     }
     EXPECT_LT(m.spin, 0);
     EXPECT_GT(m.heading, 180); // turned clockwise past 0 into the upper half
+}
+
+// Every field, bit for bit.
+void expectsamebits(const movementclass& a, const movementclass& b, const char* what) {
+    const double movementclass::*fields[] = {
+        &movementclass::x,     &movementclass::y,      &movementclass::heading,  &movementclass::vx,
+        &movementclass::vy,    &movementclass::spin,   &movementclass::lastspin, &movementclass::spinrate,
+        &movementclass::force, &movementclass::torque, &movementclass::mass};
+    for (const auto field : fields)
+        EXPECT_EQ(std::bit_cast<uint64_t>(a.*field), std::bit_cast<uint64_t>(b.*field)) << what;
+}
+
+TEST(Movement, ABodyThatOnlyDriftsEndsAsTheFullLawLeavesIt) {
+    // A lastspin of -0 sends the same body through the whole spin law, which gives it back +0.
+    struct driftcase {
+        const char* what;
+        double heading, force, torque, x, vx;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const driftcase cases[] = {{"at rest", 0, 0, 0, 0, 0},
+                               {"heading -0", -0.0, 0, 0, 1, 3},
+                               {"heading 360", 360, 0, 0, 1, 3},
+                               {"heading past 360", 361, 0, 0, 1, 3},
+                               {"heading below 0", -1, 0, 0, 1, 3},
+                               {"force -0", 45, -0.0, 0, 1, 3},
+                               {"force NaN", 45, nan, 0, 1, 3},
+                               {"torque -0", 45, 0, -0.0, 1, 3},
+                               {"across the edge", 10, 0, 0, 99.99, 5000}};
+    for (const driftcase& c : cases) {
+        movementclass drifting;
+        drifting.setall(c.x, -c.x, c.heading, c.vx, -c.vx, 0, c.force, c.torque, 20, 100, 100, 0);
+        movementclass full = drifting;
+        full.lastspin = -0.0;
+        drifting.integrate(16);
+        full.integrate(16);
+        expectsamebits(drifting, full, c.what);
+    }
+}
+
+TEST(Movement, RememberedSinesAndCosinesAreThoseOfTheAngleAsked) {
+    // Angles whose bits end alike share a place; +0 is there before anything is asked.
+    const double angles[] = {0.0, -0.0, 1.0, std::nextafter(1.0, 2.0), 1.0, 4.0, 0.0, 2.5, 1e-300, 4.0};
+    for (double a : angles) {
+        const sinecosine u = sincosof(a);
+        EXPECT_EQ(std::bit_cast<uint64_t>(u.sin), std::bit_cast<uint64_t>(std::sin(a))) << a;
+        EXPECT_EQ(std::bit_cast<uint64_t>(u.cos), std::bit_cast<uint64_t>(std::cos(a))) << a;
+    }
 }
 
 TEST(Movement, TelemetrySignsTheAccelerationAlongTheMotion) {
