@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds it three times (plain with GCC, with the address and
 # undefined sanitizers, and plain with clang), warnings as errors, and runs the tests of every
-# build on a private X server.
+# build on a private X server; then the thread sanitizer watches the world's side thread.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -18,6 +18,11 @@ cmake --build build-asan -j"$jobs"
 cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
     -DCMAKE_CXX_COMPILER=clang++-14 -DCORVANE_WERROR=ON >/dev/null
 cmake --build build-clang -j"$jobs"
+# The world's side thread works beside the main thread: the thread sanitizer checks the
+# simulation's tests that run with it.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCORVANE_WERROR=ON >/dev/null
+cmake --build build-tsan -j"$jobs" --target test_sim test_digest test_combat
 
 # One X server for the tests that only need a display; tests that send keys or need a tray start
 # their own, so parallel tests cannot see each other's keys.
@@ -33,4 +38,6 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # The end-to-end and package tests drive the programs, which the GCC builds have already shown
 # whole.
 ctest --test-dir build-clang --output-on-failure -j"$jobs" --timeout 600 -LE "e2e|package" || status=1
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j"$jobs" --timeout 900 \
+    -R "SideThread|Sidework" || status=1
 exit $status
