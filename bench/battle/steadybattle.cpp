@@ -10,12 +10,15 @@
 // two seconds before. Then 500 steps of 16 ms (8 simulated seconds) are timed one by one; the
 // replacing of lost ships between steps is not timed.
 //
-// Reported beside the time: ships, shots in flight and exhaust particles alive (means over the
-// timed steps), ships lost per simulated second, the warm-up, and "realtime", simulated time per
-// wall time. The hit pass alone is then timed on each settled 1000-ship battle, once through the
-// grid and once through the all-pairs reference, with the shields raised so that repeated passes
-// change nothing but the shields and ripples. The label is the world's digest after the timed
-// steps, the same on every build. At the end the ratios the goals are stated in are printed:
+// Reported beside the time: ships, shots in flight, hits taken by the hit pass and exhaust
+// particles alive (means over the timed steps), ships lost per simulated second, the warm-up,
+// "realtime", simulated time per wall time, and the step's time by stage (us per step: the ships'
+// steps, the shots' step, the hit pass, the rest), which the summary at the end sets side by side
+// for 100 and 1000 ships, so that it shows which work grows faster than the ships. The hit pass alone is then
+// timed on each settled 1000-ship battle, once through the grid and once through the all-pairs reference,
+// with the shields raised so that repeated passes change nothing but the shields and ripples. The label is
+// the world's digest after the timed steps, the same on every build. At the end the ratios the goals are
+// stated in are printed:
 //
 //   taskset -c 0 build/bin/bench_battle        (one core: the world steps on the main thread alone)
 //   taskset -c 0,1 build/bin/bench_battle      (two cores: the world's side thread helps)
@@ -25,6 +28,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -101,6 +106,22 @@ struct steadyworld {
     }
 };
 
+// Where each step's time goes: the world tells it as each stage ends.
+struct stageclock final : stagewatchclass {
+    using clock = std::chrono::steady_clock;
+    clock::time_point last;
+    std::array<double, 4> seconds{}; // by stepstage, summed over the steps
+    void begin() { last = clock::now(); }
+    void stagedone(stepstage stage) override {
+        const clock::time_point now = clock::now();
+        seconds[static_cast<std::size_t>(stage)] += std::chrono::duration<double>(now - last).count();
+        last = now;
+    }
+};
+constexpr const char* stagenames[] = {"ships' steps", "shots' step", "hit pass", "the rest"};
+// Microseconds per step by stage, of every battle timed, by ships and thrust.
+std::map<std::pair<int64_t, int64_t>, std::array<double, 4>> stagetimes;
+
 // Keeps the settled battles, so the hit pass runs on the same world the step was timed on.
 std::map<std::pair<int64_t, int64_t>, std::unique_ptr<steadyworld>> settled;
 
@@ -115,19 +136,31 @@ void steadybattle(benchmark::State& state) {
     // A fresh battle each time, so the figures do not depend on what ran before.
     settled.erase({state.range(0), state.range(1)});
     steadyworld& b = settledworld(state.range(0), state.range(1));
-    double ships = 0, shots = 0, particles = 0;
+    double ships = 0, shots = 0, hits = 0, particles = 0;
+    stageclock stages;
+    b.world.stagewatch = &stages;
     for (auto _ : state) {
         ships += static_cast<double>(b.world.others.size());
+        stages.begin();
         b.step();
         state.PauseTiming();
         shots += static_cast<double>(b.world.projectiles->list.size());
+        hits += static_cast<double>(b.world.projectiles->hitstaken);
         particles += static_cast<double>(b.particles());
         b.topup();
         state.ResumeTiming();
     }
+    b.world.stagewatch = nullptr;
     const double steps = static_cast<double>(state.iterations());
     state.counters["ships"] = ships / steps;
     state.counters["shots"] = shots / steps;
+    state.counters["hits"] = hits / steps;
+    std::array<double, 4>& perstep = stagetimes[{state.range(0), state.range(1)}];
+    for (std::size_t k = 0; k < perstep.size(); ++k) {
+        perstep[k] = stages.seconds[k] * 1e6 / steps;
+        static constexpr const char* counters[] = {"ships_us", "shots_us", "hits_us", "rest_us"};
+        state.counters[counters[k]] = perstep[k];
+    }
     state.counters["particles"] = particles / steps;
     state.counters["lost/s"] = static_cast<double>(b.lost) / (steps * stepms / 1000);
     state.counters["warmup_s"] = b.warmup * stepms / 1000.0;
@@ -189,6 +222,15 @@ int main(int argc, char** argv) {
             if (step != reporter.times.end())
                 std::printf("%-48s %10.4f\n", "  real-time factor, 1000 ships",
                             stepms * 1000.0 / step->second);
+            const int64_t t = thrust[0] - '0';
+            auto few = stagetimes.find({100, t}), many = stagetimes.find({1000, t});
+            if (few != stagetimes.end() && many != stagetimes.end()) {
+                std::printf("  %-22s %12s %12s %10s\n", "stage, us per step", "100 ships", "1000 ships",
+                            "1000 / 100");
+                for (std::size_t k = 0; k < 4; ++k)
+                    std::printf("    %-20s %12.1f %12.1f %10.2f\n", stagenames[k], few->second[k],
+                                many->second[k], few->second[k] > 0 ? many->second[k] / few->second[k] : 0.0);
+            }
         }
     });
 }

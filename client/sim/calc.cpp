@@ -36,10 +36,16 @@ void calcclass::update(unsigned dt) {
     player->update(dt);
 
     stepothers(dt);
+    if (stagewatch)
+        stagewatch->stagedone(stepstage::ships);
 
     projectiles->update(dt);
+    if (stagewatch)
+        stagewatch->stagedone(stepstage::shots);
 
     projectiles->hitpass(*this);
+    if (stagewatch)
+        stagewatch->stagedone(stepstage::hits);
 
     for (planetclass& planet : planets) {
         planet.angle += dt * planet.spinrate;
@@ -63,6 +69,8 @@ void calcclass::update(unsigned dt) {
     messages.update(dt);
 
     sound.commit();
+    if (stagewatch)
+        stagewatch->stagedone(stepstage::rest);
 }
 
 void calcclass::respawn() {

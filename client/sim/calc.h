@@ -75,6 +75,7 @@ class calcclass {
     std::unique_ptr<targetclass> target;
     // A second core for the step's work that changes nothing the step reads meanwhile.
     sideworkclass sidework;
+    stagewatchclass* stagewatch = nullptr; // told as each stage of a step ends, when set
 
   private:
     // From this many computer ships on, their selfsteps run on the side thread.

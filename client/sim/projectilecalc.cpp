@@ -325,6 +325,7 @@ void projectilecalcclass::hitpass(calcclass& world) {
 }
 
 void projectilecalcclass::hitpassallpairs(calcclass& world) {
+    hitstaken = 0;
     for (const auto& ship : world.others)
         if (ship->state == 0) {
             shippose pose = poseof(*ship);
@@ -348,6 +349,7 @@ void projectilecalcclass::hittest(float sx, float sy, float sh, shipclass& ship)
         // 6.
         if (g.hit) {
             projectile->hit = true;
+            ++hitstaken;
             ship.takehit(g.bearing, g.ox, g.oy, 10, 3);
         }
     }
@@ -359,6 +361,7 @@ void projectilecalcclass::hitpassgrid(calcclass& world) {
     // shots near each can be found first, and the hits then taken in pass order.
     gridclass& g = *grid;
     g.beginpass();
+    hitstaken = 0;
     // The ships' records and bodies lie apart in memory: each is fetched a few ahead.
     const std::size_t count = world.others.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -438,6 +441,7 @@ void projectilecalcclass::hitpassgrid(calcclass& world) {
             hitgeometry h = ovalfrom(n.bearing, sx, sy, t.pose.heading, n.x, n.y, t.hitradius, t.narrowing);
             if (h.hit) {
                 list[n.shot]->hit = true;
+                ++hitstaken;
                 t.ship->takehit(h.bearing, h.ox, h.oy, 10, 3);
             }
         }

@@ -33,6 +33,7 @@ class projectilecalcclass {
 
     std::vector<std::unique_ptr<projectileclass>> list; // creation order
     bool allpairs = false;                              // use the reference pass
+    std::size_t hitstaken = 0;                          // hits the last hit pass took
 
   private:
     std::vector<uint8_t> expired; // by list index, during update

@@ -1,7 +1,8 @@
 #pragma once
 // The seams through which the world reaches what it does not own: the sound of its events, the
 // player's message list and the dock menu. Each has a real "nothing" twin, used wherever the world
-// runs without that collaborator (the runner, the tests, a machine without sound).
+// runs without that collaborator (the runner, the tests, a machine without sound). A stage watch,
+// for whoever wants to know where a step's time goes, is optional.
 
 class shipclass;
 class projectileclass;
@@ -85,4 +86,15 @@ class nodockmenuclass final : public dockmenuhookclass {
   public:
     void openmenu(int) override {}
     void update(unsigned) override {}
+};
+
+// The stages of a world step, in order: the ships' steps (the player's and the others'), the
+// shots' step, the hit pass, and everything after it.
+enum class stepstage { ships, shots, hits, rest };
+
+// Told as each stage of a world step ends.
+class stagewatchclass {
+  public:
+    virtual ~stagewatchclass() = default;
+    virtual void stagedone(stepstage stage) = 0;
 };

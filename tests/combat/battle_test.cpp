@@ -159,13 +159,16 @@ TEST(Battle, PositionsOutsideTheWorldOrNotFiniteGiveTheSameHitsBothWays) {
         std::vector<int> hits;
         for (const auto& p : world.projectiles->list)
             hits.push_back(p->hit);
+        // Last, the number of ship and shot pairs that struck.
+        hits.push_back(static_cast<int>(world.projectiles->hitstaken));
         return hits;
     };
     std::vector<int> grid = struck(false);
     EXPECT_EQ(grid, struck(true));
     // Far out, the ship's position as a 32-bit float misses the shot on it by more than its reach;
-    // just outside the world it still strikes.
-    EXPECT_EQ(grid, (std::vector<int>{0, 0, 0, 0, 0, 1, 1, 1}));
+    // just outside the world it still strikes. The two ships 0.1 apart at (150, 150) each take both
+    // shots there, and the player at the origin shares the shot there with the ship on it.
+    EXPECT_EQ(grid, (std::vector<int>{0, 0, 0, 0, 0, 1, 1, 1, 6}));
 }
 
 // Shots just inside and just outside the ends of each hull's oval, on its axis and abeam, where

@@ -44,15 +44,29 @@ TEST_F(World, TheWorldStartsWithThePlayerAloneAndSpawnedShipsStartAtTheOrigin) {
     EXPECT_EQ(world.registry.size(), 21u);
 }
 
+// Tells its stages to the same log as the collaborators' calls.
+struct loggingstagewatch final : stagewatchclass {
+    std::vector<std::string>& calls;
+    explicit loggingstagewatch(std::vector<std::string>& calls) : calls(calls) {}
+    void stagedone(stepstage stage) override {
+        static const char* names[] = {"ships done", "shots done", "hits done", "rest done"};
+        calls.push_back(names[static_cast<int>(stage)]);
+    }
+};
+
 TEST_F(World, TheStepCallsItsCollaboratorsInItsFixedOrder) {
     spawn();
     world.inputmode = 1;
+    loggingstagewatch watch(calls);
+    world.stagewatch = &watch;
     calls.clear();
     world.update(16);
     const std::vector<std::string> expected = {
         "engine player", "place player", "restart player", "engine other", "place other",
-        "restart other", "listener",     "dockmenu",       "messages",     "commit"};
+        "restart other", "ships done",   "shots done",     "hits done",    "listener",
+        "dockmenu",      "messages",     "commit",         "rest done"};
     EXPECT_EQ(calls, expected);
+    world.stagewatch = nullptr;
     world.inputmode = 0;
     calls.clear();
     world.update(16);
