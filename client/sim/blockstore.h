@@ -31,3 +31,18 @@ class blockstoreclass {
     blockheader* current = nullptr;  // where the next object is carved
     std::vector<blockheader*> spare; // empty blocks, the last emptied at the back
 };
+
+// Makes a class's objects live in a block store of their own: the class derives from
+// blockstoredclass<itself>.
+template <class object> class blockstoredclass {
+  public:
+    static void* operator new(std::size_t size) { return store().allocate(size); }
+    static void operator delete(void* room, std::size_t size) noexcept { store().release(room, size); }
+
+  private:
+    // Never destroyed: objects may be given up by worlds that outlive every other static object.
+    static blockstoreclass& store() {
+        static blockstoreclass* const kept = new blockstoreclass(sizeof(object));
+        return *kept;
+    }
+};

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "client/sim/blockstore.h"
 #include "client/sim/worldhooks.h"
 
 projectileclass::projectileclass(uint16_t kind, double pressure, double x, double y, double heading,
@@ -50,20 +49,4 @@ void projectileclass::update(unsigned dt) {
     movement->integrate(dt);
     age += dt;
     sound.moveprojectilesound(*this);
-}
-
-namespace {
-// Never destroyed: shots may be given up by worlds that outlive every other static object.
-blockstoreclass& shotstore() {
-    static blockstoreclass* const store = new blockstoreclass(sizeof(projectileclass));
-    return *store;
-}
-} // namespace
-
-void* projectileclass::operator new(std::size_t size) {
-    return shotstore().allocate(size);
-}
-
-void projectileclass::operator delete(void* shot, std::size_t size) noexcept {
-    shotstore().release(shot, size);
 }

@@ -4,11 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "client/sim/blockstore.h"
 #include "client/sim/movement.h"
 
 class soundeventsclass;
 
-class projectileclass {
+// Shots are kept together in memory, in the order they are fired.
+class projectileclass : public blockstoredclass<projectileclass> {
   public:
     // kind: always 0; pressure: the weapons' psipercent at firing (0 to 150); x, y, heading, vx, vy:
     // the firing ship's; muzzledistance: how far ahead of the ship's centre the shot appears.
@@ -19,9 +21,6 @@ class projectileclass {
     projectileclass& operator=(const projectileclass&) = delete;
 
     void update(unsigned dt);
-    // Shots are kept together in memory, in the order they are fired.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* shot, std::size_t size) noexcept;
     // Flown longer than its lifetime, or struck a ship.
     bool expired() const { return age > lifetime || hit; }
 

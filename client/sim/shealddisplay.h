@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <memory>
 
-struct shealdrippleclass {
+#include "client/sim/blockstore.h"
+
+// Ripples are kept together in memory, in the order they start.
+struct shealdrippleclass : blockstoredclass<shealdrippleclass> {
     double fade = 0;        // opacity scale: shield psi / 35 at the hit
     int duration = 0;       // ms; 200 - psi, so 0 or less for psi of 200 and more
     int age = 0;            // ms
@@ -14,10 +17,6 @@ struct shealdrippleclass {
     double impactangle = 0; // bearing of the hit from the ship, degrees
     uint16_t model = 0;     // the ship's hull model
     double ox = 0, oy = 0;  // scaled offsets of the hit; not drawn
-
-    // Ripples are kept together in memory, in the order they start.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* ripple, std::size_t size) noexcept;
 };
 
 class shealddisplayclass {
