@@ -47,6 +47,20 @@ int cellof(double v) {
 namespace {
 // ovaltest with 1 - 1 / stretch worked out beforehand, once for each ship.
 // The oval's steps 2 to 6, given the bearing b of the shot from the ship.
+// Whether hitradius > the square root of squared. Squaring keeps a radius in this range to within
+// a few units of the last place, so away from a hair's breadth of the edge the squares tell it the
+// same way; at the edge, or for radii outside the range, the root itself decides.
+bool within(double hitradius, double squared) {
+    if (hitradius >= 1e-100 && hitradius <= 1e100) {
+        const double edge = hitradius * hitradius;
+        if (squared < edge * (1 - 1e-9))
+            return true;
+        if (squared > edge * (1 + 1e-9))
+            return false;
+    }
+    return hitradius > std::sqrt(squared);
+}
+
 hitgeometry ovalfrom(double b, double sx, double sy, double sh, double px, double py, double hitradius,
                      double narrowing) {
     // 2. Headings and bearings lie in 0 to 360, so one turn corrects the difference; a heading
@@ -68,9 +82,8 @@ hitgeometry ovalfrom(double b, double sx, double sy, double sh, double px, doubl
     // 5.
     double ox = std::fabs(sx - px) * k;
     double oy = std::fabs(sy - py) * k;
-    double d = std::sqrt(ox * ox + oy * oy);
     // 6.
-    return {hitradius > d, b, ox, oy};
+    return {within(hitradius, ox * ox + oy * oy), b, ox, oy};
 }
 
 hitgeometry ovalfor(double sx, double sy, double sh, double px, double py, double hitradius,

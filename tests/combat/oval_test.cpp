@@ -32,3 +32,47 @@ TEST(Oval, ReachesHitradiusAbeamAndStretchTimesFartherAlongTheAxis) {
     EXPECT_DOUBLE_EQ(g.ox, 0);
     EXPECT_NEAR(g.oy, 0.2 / 1.5, 1e-12);
 }
+
+namespace {
+// The oval's test as written out: the square root of the scaled offsets against the radius.
+bool byroot(double sx, double sy, double sh, double px, double py, double hitradius, double stretch) {
+    const hitgeometry g = ovaltest(sx, sy, sh, px, py, hitradius, stretch);
+    return hitradius > std::sqrt(g.ox * g.ox + g.oy * g.oy);
+}
+} // namespace
+
+// The pass decides most shots by the squares of the offsets and the radius; at the oval's edge,
+// within a few units of the last place, and for radii that squaring would spoil, it gives exactly
+// what the square root gives.
+TEST(Oval, ShotsAtTheEdgeHitExactlyAsTheSquareRootDecides) {
+    const double radii[] = {0.12, 0.15, 0.2, 1e-120, 1e-90, 1e95, 1e120, -0.15, 0, INFINITY, NAN};
+    int hits = 0, misses = 0;
+    for (double radius : radii) {
+        for (double stretch : {1.0, 1.5, 2.0, 0.5}) {
+            for (double heading : {0.0, 33.0, 90.0, 271.5}) {
+                for (int a = 0; a < 72; ++a) {
+                    const double angle = a * 5.0 * M_PI / 180;
+                    const double ux = std::cos(angle), uy = std::sin(angle);
+                    // The reach in this direction from the scaled offset of a unit step.
+                    const hitgeometry unit = ovaltest(0, 0, heading, ux, uy, radius, stretch);
+                    const double edge = radius / std::sqrt(unit.ox * unit.ox + unit.oy * unit.oy);
+                    for (double scale : {1 - 1e-6, 1 - 1e-9, 1 - 2e-16, 1.0, 1 + 2e-16, 1 + 1e-9, 1 + 1e-6}) {
+                        double px = ux * edge * scale, py = uy * edge * scale;
+                        for (int ulp = -3; ulp <= 3; ++ulp) {
+                            const bool expected =
+                                byroot(0.5, -0.25, heading, 0.5 + px, -0.25 + py, radius, stretch);
+                            const bool got =
+                                ovaltest(0.5, -0.25, heading, 0.5 + px, -0.25 + py, radius, stretch).hit;
+                            ASSERT_EQ(got, expected) << "radius " << radius << " stretch " << stretch
+                                                     << " heading " << heading << " at " << px << ", " << py;
+                            (got ? hits : misses) += 1;
+                            px = std::nextafter(px, ulp < 0 ? -INFINITY : INFINITY);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(hits, 1000);
+    EXPECT_GT(misses, 1000);
+}
