@@ -42,11 +42,7 @@ int cellof(double v) {
         return cellsacross - 1;
     return static_cast<int>(c);
 }
-} // namespace
 
-namespace {
-// ovaltest with 1 - 1 / stretch worked out beforehand, once for each ship.
-// The oval's steps 2 to 6, given the bearing b of the shot from the ship.
 // Whether hitradius > the square root of squared. Squaring keeps a radius in this range to within
 // a few units of the last place, so away from a hair's breadth of the edge the squares tell it the
 // same way; at the edge, or for radii outside the range, the root itself decides.
@@ -61,6 +57,7 @@ bool within(double hitradius, double squared) {
     return hitradius > std::sqrt(squared);
 }
 
+// The oval's steps 2 to 6, given the bearing b of the shot from the ship.
 hitgeometry ovalfrom(double b, double sx, double sy, double sh, double px, double py, double hitradius,
                      double narrowing) {
     // 2. Headings and bearings lie in 0 to 360, so one turn corrects the difference; a heading
@@ -86,6 +83,7 @@ hitgeometry ovalfrom(double b, double sx, double sy, double sh, double px, doubl
     return {within(hitradius, ox * ox + oy * oy), b, ox, oy};
 }
 
+// ovaltest with 1 - 1 / stretch worked out beforehand, once for each ship.
 hitgeometry ovalfor(double sx, double sy, double sh, double px, double py, double hitradius,
                     double narrowing) {
     return ovalfrom(bearing(sx, sy, px, py), sx, sy, sh, px, py, hitradius, narrowing);
@@ -106,18 +104,23 @@ struct projectilecalcclass::gridclass {
     // A reach beyond this many cells searches every shot instead of marking cells.
     static constexpr int widestspan = 4;
 
-    struct testedship {
-        shipclass* ship;
-        shippose pose;
-        double hitradius, narrowing, reach; // narrowing: 1 - 1 / stretch
-        double reachsquared;
-        uint32_t group;
+    // What the hit pass needs of a hull: its oval, and how far and over how many cells it reaches.
+    struct hullshape {
+        double hitradius, narrowing; // narrowing: 1 - 1 / stretch
+        double reach, reachsquared;
+        int span; // cells each way, or -1: every shot
     };
     struct groupclass {
         int column, row, span;         // span < 0: every shot
         uint32_t first = 0, count = 0; // its shots in candidates
     };
 
+    struct testedship {
+        shipclass* ship;
+        shippose pose;
+        hullshape shape;
+        uint32_t group;
+    };
     std::vector<testedship> ships;
     std::vector<groupclass> groups;
     std::unordered_map<uint64_t, uint32_t> groupof; // cell and span to group
@@ -134,12 +137,6 @@ struct projectilecalcclass::gridclass {
     std::vector<uint32_t> inorder; // by group: the same shots in list order
     std::vector<double> inorderx, inordery;
 
-    // What the hit pass needs of a hull: its oval, and how far and over how many cells it reaches.
-    struct hullshape {
-        double hitradius, narrowing; // narrowing: 1 - 1 / stretch
-        double reach, reachsquared;
-        int span; // cells each way, or -1: every shot
-    };
     static hullshape shapeof(double hitradius, double stretch) {
         hullshape h{hitradius, 1 - 1 / stretch, 0, 0, 0};
         // The oval is never narrower than 1 / stretch of the distance (or than the distance itself
@@ -172,10 +169,8 @@ struct projectilecalcclass::gridclass {
             lastshape = *hull;
             lastmodel = ship.model;
         }
-        const hullshape& shape = lastshape;
-        testedship t{&ship, poseof(ship), shape.hitradius, shape.narrowing, shape.reach, shape.reachsquared,
-                     0};
-        const int span = shape.span;
+        testedship t{&ship, poseof(ship), lastshape, 0};
+        const int span = lastshape.span;
         double sx = t.pose.x, sy = t.pose.y;
         if (!std::isfinite(sx) || !std::isfinite(sy)) {
             // Lies nowhere: no shot can hit it.
@@ -406,7 +401,7 @@ void projectilecalcclass::hitpassgrid(calcclass& world) {
         if (t.group == UINT32_MAX)
             continue;
         const gridclass::groupclass& group = g.groups[t.group];
-        const double sx = t.pose.x, sy = t.pose.y, reach = t.reach, reachsquared = t.reachsquared;
+        const double sx = t.pose.x, sy = t.pose.y, reach = t.shape.reach, reachsquared = t.shape.reachsquared;
         const uint32_t* index = g.candidates.data() + group.first;
         const double* cx = g.candidatex.data() + group.first;
         const double* cy = g.candidatey.data() + group.first;
@@ -451,7 +446,8 @@ void projectilecalcclass::hitpassgrid(calcclass& world) {
         for (gridclass::nearshot& n : g.near)
             n.bearing = bearing(sx, sy, n.x, n.y);
         for (const gridclass::nearshot& n : g.near) {
-            hitgeometry h = ovalfrom(n.bearing, sx, sy, t.pose.heading, n.x, n.y, t.hitradius, t.narrowing);
+            hitgeometry h =
+                ovalfrom(n.bearing, sx, sy, t.pose.heading, n.x, n.y, t.shape.hitradius, t.shape.narrowing);
             if (h.hit) {
                 list[n.shot]->hit = true;
                 ++hitstaken;

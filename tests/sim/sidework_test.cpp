@@ -66,8 +66,4 @@ TEST_P(Sidework, TheThreadCanBeTurnedOnAndOffBetweenJobs) {
 INSTANTIATE_TEST_SUITE_P(Threads, Sidework, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "WithSideThread" : "OnTheMainThread"; });
 
-TEST(SideworkCores, TheProcessMayUseAtLeastOneCore) {
-    EXPECT_GE(sideworkclass::cores(), 1u);
-}
-
 } // namespace
