@@ -1,5 +1,5 @@
 // The generator's own deterministic randomness: a seeded sequence and lattice noise. Nothing
-// here touches the C library's rand(), so the pictures are the same on every build and run.
+// here draws from the game's random source, so the pictures are the same on every build and run.
 #pragma once
 
 #include <cstdint>

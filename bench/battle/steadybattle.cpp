@@ -45,6 +45,7 @@
 #include "client/sim/sidework.h"
 #include "client/sim/target.h"
 #include "client/sim/worldhooks.h"
+#include "common/random.h"
 #include "tests/digest/worlddigest.h"
 
 namespace {
@@ -55,7 +56,7 @@ constexpr int mostwindows = 60;
 
 // The game never seeds the generator; every battle starts where the game does.
 struct seeded {
-    seeded() { std::srand(1); }
+    seeded() { randomsource.reseed(1); }
 };
 
 struct steadyworld {

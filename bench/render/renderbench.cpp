@@ -8,6 +8,7 @@
 #include "client/sim/particlestream.h"
 #include "client/sim/projectilecalc.h"
 #include "client/sim/shealddisplay.h"
+#include "common/random.h"
 #include "platform/glx.h"
 
 #include <GL/gl.h>
@@ -46,7 +47,7 @@ benchgl& gl() {
 void spaceview(benchmark::State& state) {
     const int ships = int(state.range(0));
     benchgl& g = gl();
-    std::srand(1);
+    randomsource.reseed(1);
     silentsoundeventsclass sound;
     nomessagesclass messages;
     nodockmenuclass dockmenu;

@@ -15,6 +15,7 @@
 #include "client/sim/projectilecalc.h"
 #include "client/sound/openal/openalsoundlayer.h"
 #include "client/sound/sound.h"
+#include "common/random.h"
 #include "platform/messagebox.h"
 
 namespace {
@@ -102,7 +103,7 @@ class timedsoundclass final : public soundeventsclass {
 };
 
 void soundshare(benchmark::State& state) {
-    std::srand(1);
+    randomsource.reseed(1);
     openalsoundlayerclass layer;
     soundclass sound(
         layer, [](const char*, const char*, uint32_t) { return idyes; }, nullptr, [](int) {});

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/sim/catalogue.h"
+#include "common/random.h"
 #include "tests/digest/randombattle.h"
 #include "tests/support/worldfixture.h"
 
@@ -93,7 +94,7 @@ TEST(Battle, LongRandomBattleStaysFiniteWithinItsClampsAndTheGridMatchesAllPairs
 // clamped and crowded, some ships of the largest hull, tested in one pass both ways.
 TEST(Battle, CrowdedHitPassAtTheEdgesMatchesAllPairs) {
     auto crowd = [](bool allpairs) {
-        std::srand(1);
+        randomsource.reseed(1);
         digestsoundclass sound;
         digestmessagesclass messages;
         nodockmenuclass dockmenu;
@@ -141,7 +142,7 @@ TEST(Battle, PositionsOutsideTheWorldOrNotFiniteGiveTheSameHitsBothWays) {
     const double places[][2] = {{nan, 0},    {0, inf},   {-inf, -inf}, {1e300, 1e300},
                                 {-1e300, 5}, {150, 150}, {150, 150.1}, {0, 0}};
     auto struck = [&](bool allpairs) {
-        std::srand(1);
+        randomsource.reseed(1);
         recordingsoundclass sound;
         recordingmessagesclass messages;
         nodockmenuclass dockmenu;
@@ -175,7 +176,7 @@ TEST(Battle, PositionsOutsideTheWorldOrNotFiniteGiveTheSameHitsBothWays) {
 // the grid's box and circle tests come closest to the oval.
 TEST(Battle, ShotsAtTheEdgesOfEachOvalHitTheSameBothWays) {
     auto struck = [](bool allpairs) {
-        std::srand(1);
+        randomsource.reseed(1);
         recordingsoundclass sound;
         recordingmessagesclass messages;
         nodockmenuclass dockmenu;
@@ -214,7 +215,7 @@ TEST(Battle, ShotsAtTheEdgesOfEachOvalHitTheSameBothWays) {
 // hits and the catalogue after the pass are the same both ways, whatever was selected before.
 TEST(Battle, ModelsPastTheCatalogueTakeTheRowLoadedLastBothWays) {
     auto pass = [](bool allpairs, uint16_t before) {
-        std::srand(1);
+        randomsource.reseed(1);
         recordingsoundclass sound;
         recordingmessagesclass messages;
         nodockmenuclass dockmenu;

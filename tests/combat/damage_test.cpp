@@ -3,22 +3,23 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/random.h"
 #include "tests/support/worldfixture.h"
 
 namespace {
 // A seed whose first draw of random(100) sends the blow to a system (below 25) or to the hull.
 unsigned seedfor(bool systemhit) {
     for (unsigned seed = 1;; ++seed) {
-        std::srand(seed);
-        if ((std::rand() % 100 < 25) == systemhit)
+        randomsource.reseed(seed);
+        if ((randomsource.draw() % 100 < 25) == systemhit)
             return seed;
     }
 }
 // The system random(5) picks after a system hit drawn from seed.
 int struckby(unsigned seed) {
-    std::srand(seed);
-    std::rand();
-    return std::rand() % 5;
+    randomsource.reseed(seed);
+    randomsource.draw();
+    return randomsource.draw() % 5;
 }
 } // namespace
 
@@ -54,7 +55,7 @@ TEST_F(Damage, ShieldsAbsorbByPressureAndOneBlowInFourStrikesASystem) {
         for (int k = 0; k < 5; ++k)
             before[k] = ship.systems[k]->damage;
         std::size_t sounds = sound.hits.size();
-        std::srand(seed);
+        randomsource.reseed(seed);
         ship.takehit(0, 0.01, 0.02, 10, 3);
         EXPECT_NEAR(ship.hullplates, c.hull, 1e-9);
         EXPECT_NEAR(ship.systems[shealdtype]->psi, c.shieldafter, 1e-9);
@@ -91,7 +92,7 @@ TEST_F(Damage, HullSectionsTakeTheBlowByDirectionFromTheNose) {
         SCOPED_TRACE(testing::Message() << "heading " << c.heading << " bearing " << c.bearing);
         shipclass& ship = spawn();
         ship.movement->heading = c.heading;
-        std::srand(seedfor(false));
+        randomsource.reseed(seedfor(false));
         ship.hulldamage(10, c.bearing);
         EXPECT_DOUBLE_EQ(ship.hullplates, 90);
         const int bits[4] = {front, right, rear, left};
@@ -102,13 +103,13 @@ TEST_F(Damage, HullSectionsTakeTheBlowByDirectionFromTheNose) {
 
 TEST_F(Damage, PlayerReadsItsHullAfterEveryHullBlow) {
     player().systems[shealdtype]->psi = 0;
-    std::srand(seedfor(false));
+    randomsource.reseed(seedfor(false));
     player().takehit(0, 0, 0, 10, 3);
     ASSERT_EQ(messages.added.size(), 1u);
     EXPECT_EQ(messages.added[0].text, "Hull: 90");
     EXPECT_EQ(messages.added[0].duration, 4000);
     EXPECT_DOUBLE_EQ(messages.added[0].xoffset, 0);
-    std::srand(seedfor(true));
+    randomsource.reseed(seedfor(true));
     player().takehit(0, 0, 0, 10, 3);
     EXPECT_EQ(messages.added.size(), 1u) << "a system hit spares the hull and says nothing";
 }
@@ -117,12 +118,12 @@ TEST_F(Damage, HullBelowAThousandthDestroysTheShipWithAnExplosion) {
     shipclass& ship = spawn();
     ship.systems[shealdtype]->psi = 0;
     ship.hullplates = 10.0011;
-    std::srand(seedfor(false));
+    randomsource.reseed(seedfor(false));
     ship.takehit(0, 0, 0, 10, 3);
     EXPECT_EQ(ship.state, 0) << "0.0011 left is not below 0.001";
     EXPECT_TRUE(world.explosions.effects.empty());
     ship.hullplates = 10.0009;
-    std::srand(seedfor(false));
+    randomsource.reseed(seedfor(false));
     ship.takehit(0, 0, 0, 10, 3);
     EXPECT_EQ(ship.state, -1);
     EXPECT_DOUBLE_EQ(ship.hullplates, 0);

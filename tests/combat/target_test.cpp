@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/random.h"
 #include "tests/support/worldfixture.h"
 
 using Target = World;
@@ -86,7 +87,7 @@ TEST_F(Target, ADestroyedTargetInTheWorldStepMovesOnAndIsNeverDockedTo) {
     doomed.systems[shealdtype]->psi = 0;
     doomed.hullplates = 0.0005;
     // Every ship still sits at the start, so the player's first shot in 1 ms steps strikes all.
-    std::srand(1);
+    randomsource.reseed(1);
     for (int attempt = 0; attempt < 50 && doomed.state == 0; ++attempt) {
         player().refire = 0;
         player().fire(0);

@@ -12,12 +12,13 @@
 #include <tuple>
 #include <vector>
 
+#include "common/random.h"
 #include "tests/digest/randombattle.h"
 
 namespace {
 
 TEST(ExactThrust, OneStepOfFullThrustFromRestGivesTheRoundedForcesVelocity) {
-    std::srand(1);
+    randomsource.reseed(1);
     silentsoundeventsclass sound;
     nomessagesclass messages;
     nodockmenuclass dockmenu;

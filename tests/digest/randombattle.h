@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "common/random.h"
 #include "tests/digest/worlddigest.h"
 
 struct battleplan {
@@ -26,7 +27,7 @@ struct battlestats {
 
 // Runs the battle; after every step afterstep(world, digest of the world, step) is called.
 template <class stepcheck> battlestats runbattle(const battleplan& plan, stepcheck&& afterstep) {
-    std::srand(1);
+    randomsource.reseed(1);
     digestsoundclass sound;
     digestmessagesclass messages;
     nodockmenuclass dockmenu;

@@ -10,6 +10,7 @@
 #include "client/sim/shealddisplay.h"
 #include "client/sim/worldhooks.h"
 #include "client/ui/messages.h"
+#include "common/random.h"
 
 namespace {
 
@@ -49,14 +50,14 @@ INSTANTIATE_TEST_SUITE_P(Thrusts, StreamTest,
                          }); // reversing
 
 TEST(Stream, DrawsOffsetsThenRotationThenExtraLife) {
-    std::srand(11);
-    int ox = std::rand() % 100;
-    int oy = std::rand() % 100;
-    int rotation = std::rand() % 360;
-    int extra = std::rand() % 50;
+    randomsource.reseed(11);
+    int ox = randomsource.draw() % 100;
+    int oy = randomsource.draw() % 100;
+    int rotation = randomsource.draw() % 360;
+    int extra = randomsource.draw() % 50;
     (void)ox;
     (void)oy;
-    std::srand(11);
+    randomsource.reseed(11);
     particlestreamclass stream(0.21);
     stream.updatestream(16, 0, 0, 0, 100);
     EXPECT_EQ(stream.particles.front().rotationoffset, rotation);

@@ -6,7 +6,8 @@ top=$2
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 printf '#include "common/random.h"\nint draw() { return random(6); }\n' >"$dir/range.cpp"
-printf '#include "common/random.h"\nlong draw() { return random(); }\n' >"$dir/norange.cpp"
+# The C library's random() is declared wherever <cstdlib> is, which is where the mistake can happen.
+printf '#include <cstdlib>\n#include "common/random.h"\nlong draw() { return random(); }\n' >"$dir/norange.cpp"
 if ! "$compiler" -std=c++20 -fsyntax-only -I"$top" "$dir/range.cpp"; then
     echo "FAIL: random(6) does not compile"
     exit 1

@@ -242,10 +242,10 @@ TEST(Transport, TheOldestBlockGoesWhenTooManyWaitForTheirNotice) {
 TEST(Transport, ATakenNameIsDrawnAgain) {
     const std::string own = testprefix("taken"), peer = testprefix("unused");
     packetprocessclass transport(own.c_str(), peer.c_str());
-    std::srand(12345);
+    randomsource.reseed(12345);
     const auto first = static_cast<uint32_t>(random(65536));
     forgedblock squatter(own, first, "squat");
-    std::srand(12345);
+    randomsource.reseed(12345);
     const auto n = transport.createblock(maketextpacket("b"), 0, nullptr, 0);
     ASSERT_TRUE(n.has_value());
     EXPECT_NE(*n, first);

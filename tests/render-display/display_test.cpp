@@ -6,6 +6,7 @@
 #include "client/sim/explosion.h"
 #include "client/sim/shealddisplay.h"
 #include "client/sim/target.h"
+#include "common/random.h"
 #include "tests/render-support/glfixture.h"
 
 #include <GL/gl.h>
@@ -46,7 +47,7 @@ class DisplayDrawing : public glfixture {
   protected:
     void SetUp() override {
         glfixture::SetUp();
-        std::srand(1);
+        randomsource.reseed(1);
         display = std::make_unique<displayclass>(game, *bank, overlay);
     }
     // The pixel under a world point (x, y) with the camera at (0, 0) and distance 7.
@@ -189,9 +190,9 @@ TEST_F(DisplayDrawing, ShieldRippleShowsItsFlickerColourAtItsAlpha) {
     ship.shielddisplay->addripple(1, 100, 0, 0, 0);
     shealdrippleclass& ripple = *ship.shielddisplay->slots[0];
     ripple.age = 50; // half its life: alpha 0.5
-    std::srand(3);
-    const int r = std::rand() % 100, g = std::rand() % 100, b = std::rand() % 100;
-    std::srand(3);
+    randomsource.reseed(3);
+    const int r = randomsource.draw() % 100, g = randomsource.draw() % 100, b = randomsource.draw() % 100;
+    randomsource.reseed(3);
     const rippleshade shade = settleripple(ripple);
     ASSERT_DOUBLE_EQ(shade.alpha, 0.5);
     display->beginspaceview(cameraclass{0, 0, -7});

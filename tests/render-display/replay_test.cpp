@@ -4,11 +4,11 @@
 #include "client/shell/game.h"
 #include "client/sim/particlestream.h"
 #include "client/sim/shealddisplay.h"
+#include "common/random.h"
 #include "common/virtualkeys.h"
 #include "tests/render-support/glfixture.h"
 #include "tools/corvane-sim/scenario.h"
 
-#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -66,7 +66,7 @@ TEST_F(ReplayedFrames, DrawnAndScreenlessFramesLeaveTheSameWorld) {
     std::filesystem::current_path(CORVANE_BINARY_DIR "/game");
     constexpr int passes = 480;
     auto play = [&](bool drawn) {
-        std::srand(1);
+        randomsource.reseed(1);
         silentsoundeventsclass sound;
         scriptedkeyboardclass keyboard;
         nolinksendclass link;

@@ -7,6 +7,7 @@
 #include "client/sim/projectilecalc.h"
 #include "client/sim/shealddisplay.h"
 #include "client/sim/target.h"
+#include "common/random.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ class paintlog final : public framepainterclass, public frameoverlayclass {
 class FrameView : public ::testing::Test {
   protected:
     FrameView() {
-        std::srand(1);
+        randomsource.reseed(1);
         log.world = &world;
     }
     shipclass& spawn(double x, double y) {
@@ -209,11 +210,11 @@ TEST_F(FrameView, RipplesGetTheirFloorsAndThreeRandomDrawsEach) {
     world.player->shielddisplay->addripple(0.001, -5, 0, 0, 0);
     world.player->shielddisplay->addripple(1, 100, 0, 0, 0);
     world.player->shielddisplay->slots[1]->age = 25;
-    std::srand(7);
-    const int draws[6] = {std::rand() % 100, std::rand() % 100, std::rand() % 100,
-                          std::rand() % 100, std::rand() % 100, std::rand() % 100};
-    const int after = std::rand();
-    std::srand(7);
+    randomsource.reseed(7);
+    const int draws[6] = {randomsource.draw() % 100, randomsource.draw() % 100, randomsource.draw() % 100,
+                          randomsource.draw() % 100, randomsource.draw() % 100, randomsource.draw() % 100};
+    const int after = randomsource.draw();
+    randomsource.reseed(7);
     struct shades final : framepainterclass {
         std::vector<rippleshade> seen;
         void drawripple(const shipclass&, const shealdrippleclass&, const rippleshade& s) override {
@@ -222,7 +223,7 @@ TEST_F(FrameView, RipplesGetTheirFloorsAndThreeRandomDrawsEach) {
     } painter;
     frameoverlayclass overlay;
     walkframe(world, painter, overlay);
-    EXPECT_EQ(std::rand(), after) << "six draws, no more";
+    EXPECT_EQ(randomsource.draw(), after) << "six draws, no more";
     const shealdrippleclass& weak = *world.player->shielddisplay->slots[0];
     EXPECT_EQ(weak.duration, 10);
     EXPECT_DOUBLE_EQ(weak.fade, 0.01);

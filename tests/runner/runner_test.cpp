@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/random.h"
 #include "tests/runner/json.h"
 #include "tools/corvane-sim/scenario.h"
 
@@ -165,7 +166,7 @@ TEST(CorvaneSim, SummaryIsTheLastStateAndEveryNumberReadsBackAsTheSameDouble) {
     EXPECT_EQ(summary.lines[0], full.lines.back());
 
     // The same steps played here by the runner's own code, from the generator's unseeded start.
-    std::srand(1);
+    randomsource.reseed(1);
     scenarioworldclass run;
     std::istringstream lines(scenario);
     scenariostep step;
@@ -253,7 +254,7 @@ TEST(CorvaneSim, RandomKeysInEveryModeKeepEveryNumberFinite) {
     const int keys[] = {0x28, 0x26, 0x25, 0x27, 'W',  'R',  'T', 'L', 'D',  9,   13,  8,   0x10, 0x11,
                         0x22, 0x23, 0x2E, 0x21, 0x24, 0xDC, 'P', 'Z', 0xC0, '1', 'O', 'A', 0x20};
     const unsigned lengths[] = {1, 1, 5, 16, 16, 33, 200};
-    std::srand(1);
+    randomsource.reseed(1);
     std::mt19937 chance(11);
     scenarioworldclass run;
     std::set<int> modes;

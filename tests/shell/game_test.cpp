@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/random.h"
 #include "common/virtualkeys.h"
 
 namespace {
@@ -22,7 +23,7 @@ struct sentlines final : linksendclass {
 
 // The game with collaborators that remember what reached them.
 struct recordedgame {
-    recordedgame() { std::srand(1); }
+    recordedgame() { randomsource.reseed(1); }
     void pass(std::vector<int> keys, unsigned ms = 16) {
         keyboard.releaseall();
         for (int key : keys)

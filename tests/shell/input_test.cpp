@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "common/virtualkeys.h"
 #include "client/sim/calc.h"
 #include "client/sim/projectilecalc.h"
 #include "client/sim/target.h"
+#include "common/random.h"
+#include "common/virtualkeys.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ struct recordingtarget final : keytargetclass {
 // the console and the dock menu see it.
 struct inputworld {
     inputworld() {
-        std::srand(1);
+        randomsource.reseed(1);
         input.console = &console;
         input.dockmenu = &dockmenu;
     }

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 
 #include "client/sim/shipid.h"
+#include "common/random.h"
 
 namespace {
 
 // The registry never reads the ships, so addresses of anything stand in for them.
 TEST(ShipRegistry, StepsThroughTheIdsInOrderAndNotPastEitherEnd) {
-    std::srand(1);
+    randomsource.reseed(1);
     shipidclass registry;
     int ships[50];
     std::set<uint16_t> ids;

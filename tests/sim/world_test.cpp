@@ -9,6 +9,7 @@
 #include "client/sim/calc.h"
 #include "client/sim/projectilecalc.h"
 #include "client/sim/target.h"
+#include "common/random.h"
 #include "tests/support/worldfixture.h"
 
 namespace {
@@ -382,7 +383,7 @@ class clampcheckclass final : public silentsoundeventsclass {
 // clamp of the systems and the controller holds on the way.
 TEST(WorldReplay, TwoRunsOfTheSameScriptAgree) {
     auto run = [] {
-        std::srand(1);
+        randomsource.reseed(1);
         clampcheckclass sound;
         nomessagesclass messages;
         nodockmenuclass dockmenu;

@@ -1,10 +1,10 @@
 // The sound of the world's events through the seam: engine loops, shots, hits, docking,
 // explosions and projectile hums, with the values each call hands the layer.
-#include <cstdlib>
 
 #include "client/sim/calc.h"
 #include "client/sim/projectilecalc.h"
 #include "client/sound/sound.h"
+#include "common/random.h"
 #include "platform/messagebox.h"
 #include "tests/sound/recordinglayer.h"
 
@@ -13,7 +13,7 @@ namespace {
 class SoundEffects : public datafoldertest {
   protected:
     SoundEffects() {
-        std::srand(1);
+        randomsource.reseed(1);
         for (const char* f : {"engine0", "weapion0", "weapion1", "sheald0", "explosion0", "dock0"})
             put(std::string("sound/") + f + ".wav");
     }
@@ -151,11 +151,11 @@ TEST_F(SoundEffects, ANullImpactSampleIsChosenWithoutHarm) {
 
 TEST_F(SoundEffects, WithoutImpactSamplesAHullHitIsSilentAndDrawsNothing) {
     start();
-    std::srand(7);
-    const int before = std::rand();
-    std::srand(7);
+    randomsource.reseed(7);
+    const int before = randomsource.draw();
+    randomsource.reseed(7);
     sound->playhit(player(), 10);
-    EXPECT_EQ(std::rand(), before);
+    EXPECT_EQ(randomsource.draw(), before);
     EXPECT_TRUE(layer.only("play").empty());
 }
 

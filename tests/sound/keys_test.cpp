@@ -1,10 +1,10 @@
 // The music and voice keys as the player presses them, through the key poll.
-#include <cstdlib>
 
 #include "client/shell/input.h"
 #include "client/sim/calc.h"
 #include "client/sound/music.h"
 #include "client/sound/voice.h"
+#include "common/random.h"
 #include "common/virtualkeys.h"
 #include "platform/messagebox.h"
 #include "tests/sound/recordinglayer.h"
@@ -74,15 +74,15 @@ TEST_F(SoundKeys, OneNineTimesGives170AndShiftOneNineTimesGivesMinusTenHandedOn)
 }
 
 TEST_F(SoundKeys, OPressedTwiceSpeaksBothNumbersOneAfterTheOther) {
-    std::srand(42);
+    randomsource.reseed(42);
     layer.calls.clear();
     press('O');
     press('O');
     for (int i = 0; i < 20; ++i)
         layer.update3d();
     // The same two draws, each spoken alone by a voice of its own.
-    std::srand(42);
-    const int first = std::rand() % 1000, second = std::rand() % 1000;
+    randomsource.reseed(42);
+    const int first = randomsource.draw() % 1000, second = randomsource.draw() % 1000;
     recordinglayerclass alone;
     alone.init(44100, 64, 0);
     voiceclass single(alone);

@@ -4,7 +4,6 @@
 // and, given a log, writes the step's calls into it as they come.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "client/sim/ship.h"
 #include "client/sim/target.h"
 #include "client/sim/worldhooks.h"
+#include "common/random.h"
 
 // Appends one call to a log, when there is one.
 class calllogclass {
@@ -87,7 +87,7 @@ class recordingsoundclass final : public silentsoundeventsclass, calllogclass {
 class World : public ::testing::Test {
   protected:
     // The generator is never seeded by the game; each test starts it where the game does.
-    World() { std::srand(1); }
+    World() { randomsource.reseed(1); }
 
     shipclass& player() { return *world.playership(); }
     shipclass& spawn() {

@@ -7,6 +7,7 @@
 
 #include "client/render/tgadecode.h"
 #include "client/ui/draw/interfacedraw.h"
+#include "common/random.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -149,7 +150,7 @@ void drawfixture::SetUp() {
         ASSERT_FALSE(art.empty());
     }
     std::filesystem::current_path(art);
-    std::srand(1);
+    randomsource.reseed(1);
     game = std::make_unique<gameclass>(sound, keyboard, link);
     context = std::make_unique<glcontextclass>(width, height);
     ASSERT_TRUE(context->valid()) << "no GL context on "
