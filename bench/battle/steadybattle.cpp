@@ -8,17 +8,19 @@
 // Before the clock runs each battle is warmed up until the shots in flight have settled: their
 // mean over two seconds of play differs by less than 3 percent (or by less than 2 shots) from the
 // two seconds before. Then 500 steps of 16 ms (8 simulated seconds) are timed one by one; the
-// replacing of lost ships between steps is not timed.
+// replacing of lost ships between steps is not timed. Each battle is played and timed three times
+// from a fresh start; the three do the same work (they end on the same digest), so the summary
+// takes its figures from the fastest, the one the host's other load disturbed least.
 //
 // Reported beside the time: ships, shots in flight, hits taken by the hit pass and exhaust
 // particles alive (means over the timed steps), ships lost per simulated second, the warm-up,
 // "realtime", simulated time per wall time, and the step's time by stage (us per step: the ships'
 // steps, the shots' step, the hit pass, the rest), which the summary at the end sets side by side
-// for 100 and 1000 ships, so that it shows which work grows faster than the ships. The hit pass alone is then
-// timed on each settled 1000-ship battle, once through the grid and once through the all-pairs reference,
-// with the shields raised so that repeated passes change nothing but the shields and ripples. The label is
-// the world's digest after the timed steps, the same on every build. At the end the ratios the goals are
-// stated in are printed:
+// for 100 and 1000 ships with the hits and shots of each, so that it shows which work grows faster
+// than the ships. The hit pass alone is then timed on each settled 1000-ship battle, once through
+// the grid and once through the all-pairs reference, with the shields raised so that repeated
+// passes change nothing but the shields and ripples. The label is the world's digest after the
+// timed steps, the same on every build. At the end the ratios the goals are stated in are printed:
 //
 //   taskset -c 0 build/bin/bench_battle        (one core: the world steps on the main thread alone)
 //   taskset -c 0,1 build/bin/bench_battle      (two cores: the world's side thread helps)
@@ -51,6 +53,7 @@
 namespace {
 constexpr unsigned stepms = 16;
 constexpr int timedsteps = 500;
+constexpr int battlerepetitions = 3;
 constexpr int window = 2000 / stepms;
 constexpr int mostwindows = 60;
 
@@ -120,8 +123,14 @@ struct stageclock final : stagewatchclass {
     }
 };
 constexpr const char* stagenames[] = {"ships' steps", "shots' step", "hit pass", "the rest"};
-// Microseconds per step by stage, of every battle timed, by ships and thrust.
-std::map<std::pair<int64_t, int64_t>, std::array<double, 4>> stagetimes;
+constexpr const char* worknames[] = {"hits a step", "shots in flight"};
+// The fastest timing of each battle, by ships and thrust.
+struct battlefigures {
+    double seconds;               // the timed steps, summed
+    std::array<double, 4> stages; // us per step, by stepstage
+    std::array<double, 2> work;   // hits taken and shots in flight per step
+};
+std::map<std::pair<int64_t, int64_t>, battlefigures> fastest;
 
 // Keeps the settled battles, so the hit pass runs on the same world the step was timed on.
 std::map<std::pair<int64_t, int64_t>, std::unique_ptr<steadyworld>> settled;
@@ -156,12 +165,16 @@ void steadybattle(benchmark::State& state) {
     state.counters["ships"] = ships / steps;
     state.counters["shots"] = shots / steps;
     state.counters["hits"] = hits / steps;
-    std::array<double, 4>& perstep = stagetimes[{state.range(0), state.range(1)}];
-    for (std::size_t k = 0; k < perstep.size(); ++k) {
-        perstep[k] = stages.seconds[k] * 1e6 / steps;
+    battlefigures figures{0, {}, {hits / steps, shots / steps}};
+    for (std::size_t k = 0; k < figures.stages.size(); ++k) {
+        figures.seconds += stages.seconds[k];
+        figures.stages[k] = stages.seconds[k] * 1e6 / steps;
         static constexpr const char* counters[] = {"ships_us", "shots_us", "hits_us", "rest_us"};
-        state.counters[counters[k]] = perstep[k];
+        state.counters[counters[k]] = figures.stages[k];
     }
+    auto [best, isnew] = fastest.try_emplace({state.range(0), state.range(1)}, figures);
+    if (!isnew && figures.seconds < best->second.seconds)
+        best->second = figures;
     state.counters["particles"] = particles / steps;
     state.counters["lost/s"] = static_cast<double>(b.lost) / (steps * stepms / 1000);
     state.counters["warmup_s"] = b.warmup * stepms / 1000.0;
@@ -199,6 +212,9 @@ BENCHMARK(steadybattle)
     ->ArgsProduct({{100, 1000}, {0, 1}})
     ->ArgNames({"ships", "thrust"})
     ->Iterations(timedsteps)
+    ->Repetitions(battlerepetitions)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(hitpass)
     ->ArgsProduct({{1000}, {0, 1}, {0, 1}})
@@ -210,10 +226,10 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("side thread", sideworkclass{}.threaded() ? "yes" : "no");
     return runbenchmarks(argc, argv, [](const ratioreporter& reporter) {
         for (const char* thrust : {"0", "1"}) {
-            const std::string battle =
-                std::string("steadybattle/ships:1000/thrust:") + thrust + "/iterations:500";
-            const std::string small =
-                std::string("steadybattle/ships:100/thrust:") + thrust + "/iterations:500";
+            const std::string timing =
+                "/iterations:" + std::to_string(timedsteps) + "/repeats:" + std::to_string(battlerepetitions);
+            const std::string battle = std::string("steadybattle/ships:1000/thrust:") + thrust + timing;
+            const std::string small = std::string("steadybattle/ships:100/thrust:") + thrust + timing;
             const std::string pass = std::string("hitpass/ships:1000/thrust:") + thrust;
             std::printf("thrust %s:\n", thrust);
             reporter.ratio("  step cost, 1000 ships / 100 ships", battle, small);
@@ -224,13 +240,18 @@ int main(int argc, char** argv) {
                 std::printf("%-48s %10.4f\n", "  real-time factor, 1000 ships",
                             stepms * 1000.0 / step->second);
             const int64_t t = thrust[0] - '0';
-            auto few = stagetimes.find({100, t}), many = stagetimes.find({1000, t});
-            if (few != stagetimes.end() && many != stagetimes.end()) {
+            auto few = fastest.find({100, t}), many = fastest.find({1000, t});
+            if (few != fastest.end() && many != fastest.end()) {
+                auto row = [](const char* name, double a, double b) {
+                    std::printf("    %-20s %12.1f %12.1f %10.2f\n", name, a, b, a > 0 ? b / a : 0.0);
+                };
                 std::printf("  %-22s %12s %12s %10s\n", "stage, us per step", "100 ships", "1000 ships",
                             "1000 / 100");
                 for (std::size_t k = 0; k < 4; ++k)
-                    std::printf("    %-20s %12.1f %12.1f %10.2f\n", stagenames[k], few->second[k],
-                                many->second[k], few->second[k] > 0 ? many->second[k] / few->second[k] : 0.0);
+                    row(stagenames[k], few->second.stages[k], many->second.stages[k]);
+                std::printf("  %-22s %12s %12s %10s\n", "work", "100 ships", "1000 ships", "1000 / 100");
+                for (std::size_t k = 0; k < 2; ++k)
+                    row(worknames[k], few->second.work[k], many->second.work[k]);
             }
         }
     });

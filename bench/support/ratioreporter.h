@@ -1,8 +1,11 @@
 #pragma once
 // The console report of Google Benchmark, remembering every run's time per iteration by name, so
-// a benchmark program can end with the ratios its goals are stated in.
+// a benchmark program can end with the ratios its goals are stated in. Of the repetitions of one
+// benchmark it keeps the fastest: each does the same work, so a slower one measured only the
+// host's other load.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -12,9 +15,14 @@
 class ratioreporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            const double time = run.GetAdjustedRealTime();
+            auto [at, isnew] = times.try_emplace(run.benchmark_name(), time);
+            if (!isnew)
+                at->second = std::min(at->second, time);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     // Prints what, then the time of a over the time of b, when both ran.
