@@ -98,6 +98,35 @@ TEST(Recording, BadLinesAreRefusedWithTheirNumber) {
     }
 }
 
+// A stream that gives its text and then fails, as a file on a failing disc or a folder does.
+struct failingbuf : std::stringbuf {
+    explicit failingbuf(const std::string& text) : std::stringbuf(text) {}
+    int_type underflow() override {
+        const int_type c = std::stringbuf::underflow();
+        if (c == traits_type::eof())
+            throw std::ios_base::failure("read error");
+        return c;
+    }
+};
+
+TEST(Recording, AReadErrorIsRefusedRatherThanTakenForTheEnd) {
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"", "line 1: the file could not be read"},
+        {std::string(head) + "# pass run\n1\n", "line 4: the file could not be read from here on"},
+    };
+    for (const auto& c : cases) {
+        failingbuf buffer(c.text);
+        std::istream in(&buffer);
+        recordingclass recording;
+        std::string error;
+        EXPECT_FALSE(readrecording(in, recording, error)) << c.text;
+        EXPECT_EQ(error, c.message) << c.text;
+    }
+}
+
 TEST(Screenshot, NamesHaveThreeDigitsBelowAThousand) {
     EXPECT_EQ(screenshotname(0), "screenshot000.tga");
     EXPECT_EQ(screenshotname(7), "screenshot007.tga");

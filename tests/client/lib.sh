@@ -28,9 +28,10 @@ clientshown() {
     w=$(clientwindow)
     [ -n "$w" ] && xwininfo -id "$w" | grep -q 'Map State: IsViewable'
 }
-# Waits for the client's window to be on the screen.
+# Waits for the client's window to be on the screen. It shows within a second or two, but the
+# whole suite runs beside it, and a busy machine has taken over ten.
 waitforclient() {
-    waitfor 10 clientshown || fail "the client's window never appeared"
+    waitfor 30 clientshown || fail "the client's window never appeared"
 }
 
 # The passes of a recording of kind $2 (logon or run) so far.

@@ -151,7 +151,7 @@ bool readrecording(std::istream& in, recordingclass& recording, std::string& err
     };
     ++number;
     if (!std::getline(in, line))
-        return fail("an empty file, not a recording of the game");
+        return fail(in.bad() ? "the file could not be read" : "an empty file, not a recording of the game");
     if (!readrecordingheader(line, recording.settings, error))
         return fail(std::string(error));
     recordedpass pending; // the key lines before the next pass line
@@ -240,6 +240,11 @@ bool readrecording(std::istream& in, recordingclass& recording, std::string& err
         messages.clear();
         s.line = number;
         recording.passes.back().steps.push_back(std::move(s));
+    }
+    // A read that failed is no end of the file: what follows would be lost without a word.
+    if (in.bad()) {
+        ++number;
+        return fail("the file could not be read from here on");
     }
     if (!pending.presses.empty())
         return fail("key lines that no pass follows");
