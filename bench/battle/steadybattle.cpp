@@ -39,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/support/ratioreporter.h"
 #include "client/sim/calc.h"
