@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers shared by every folder's CMakeLists.txt.
 
 # corvane_library(NAME [DEPS targets...]): a static library of every .cpp in the current folder but

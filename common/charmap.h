@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The typed character of each virtual key, with Shift and without; 0 where the key types nothing
 // (semicolon, quote and bracket keys among them). The console types through it.

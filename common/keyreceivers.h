@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The receivers the key poll hands its events to, each with a do-nothing twin. They live below the
 // shell, so the interface (dock menu, console), the display and the sound (music, voice) implement

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game's one source of chance: the GNU C library's rand() sequence, never seeded, so every run
 // of either program draws the same numbers. Every draw of the client goes through random(), in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The virtual-key codes of every key the game knows, as the key tables, the platform's keyboard
 // and the scripts use them. Letters and digits are their upper-case characters ('A' 0x41 to

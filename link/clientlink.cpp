@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/clientlink.h"
 
 #include <algorithm>
@@ -39,12 +40,11 @@ std::optional<uint32_t> clientlinkclass::sendtoserver(const packet& p) {
         std::fprintf(stderr, "link: a packet of %d bytes would not fit a block; not sent\n", p.length);
         return std::nullopt;
     }
-    // 1. to 6. Numbers from clientid × 65535 on, so each id keeps to its own range but for one.
+    // Numbers from clientid × 65535 on, so each id keeps to its own range but for one.
     const uint8_t id[2] = {static_cast<uint8_t>(clientid & 0xFF), static_cast<uint8_t>(clientid >> 8)};
     const auto n = transport.createblock(p, static_cast<uint32_t>(clientid) * 65535u, id, 2);
     if (!n)
         return std::nullopt;
-    // 7.
     const uint32_t length = static_cast<uint32_t>(std::clamp(p.length, 0, packetcapacity)) + 2;
     if (!port.post(serverwindow, messages.clientpacket, *n, length)) {
         transport.freeblock(*n);
@@ -54,11 +54,10 @@ std::optional<uint32_t> clientlinkclass::sendtoserver(const packet& p) {
 }
 
 void clientlinkclass::receiveblock(uint32_t n, uint32_t length) {
-    // 1. to 5.
     const auto p = transport.copyblock(n, length);
     if (!p)
         return;
-    // 6. The notice first, so the server can release the block while the box is open.
+    // The notice first, so the server can release the block while the box is open.
     port.post(serverwindow, messages.clientmessage, freenotice, n);
     showserverpacket(*p, display);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The client's side of the link: the log-on handshake, the senders and what the client does with
 // the messages the server posts. The client's window procedure hands every message here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the link reaches other programs' windows: posted messages carrying two 32-bit values, the
 // announcement broadcast, and the window-alive test. The desktop backs it with the platform's

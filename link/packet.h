@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The link's packet record and the first-in first-out queue of packets the server drains once a
 // pass. A packet is copied by value freely; only data[0 .. length - 1] ever leaves the process.

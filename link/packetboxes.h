@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Both programs show every packet they receive in a modal box, and each open box runs a nested
 // message loop in which further packets arrive. Unbounded, a flood of packets would nest loops until the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the packets mean: the one packet type, how a sender builds it, and the caption and text a
 // receiver shows for a packet. Showing goes through a packetdisplay so the link never opens a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/packetprocess.h"
 
 #include <algorithm>
@@ -39,16 +40,14 @@ std::optional<uint32_t> packetprocessclass::createblock(const packet& p, uint32_
     if (blocks.size() >= maxheldblocks)
         releaseoldest();
     for (int attempt = 0; attempt < maxcreatedraws; ++attempt) {
-        // 1. A number this side does not hold.
+        // A number this side does not hold.
         uint32_t n;
         do {
             n = base + static_cast<uint32_t>(random(65536));
             ++numberdraws;
         } while (blocks.count(n));
-        // 2.
         auto held = std::make_unique<memoryblock>();
         held->name = ownprefix + std::to_string(n);
-        // 3. and 4.
         const sharedresult made = createsharedblock(held->name.c_str(), size, held->block);
         if (made == sharedresult::exists)
             continue;
@@ -57,12 +56,11 @@ std::optional<uint32_t> packetprocessclass::createblock(const packet& p, uint32_
                          held->name.c_str(), size, describe(made));
             return std::nullopt;
         }
-        // 6. Through the view, which is exactly size bytes long.
+        // Through the view, which is exactly size bytes long.
         if (prefixcount > 0)
             std::memcpy(held->block.view, prefix, static_cast<std::size_t>(prefixcount));
         if (length > 0)
             std::memcpy(held->block.view + prefixcount, p.data, static_cast<std::size_t>(length));
-        // 5.
         held->order = created++;
         blocks[n] = std::move(held);
         return n;
@@ -72,9 +70,8 @@ std::optional<uint32_t> packetprocessclass::createblock(const packet& p, uint32_
 }
 
 std::optional<packet> packetprocessclass::copyblock(uint32_t n, uint32_t announced) const {
-    // 1.
     const std::string name = peerprefix + std::to_string(n);
-    // 2. to 4. Read, never mapped: the peer may shrink its block while we copy it. Never past the
+    // Read, never mapped: the peer may shrink its block while we copy it. Never past the
     // block's real end, nor past the packet's capacity.
     packet p;
     p.clear();
@@ -98,16 +95,14 @@ std::optional<packet> packetprocessclass::copyblock(uint32_t n, uint32_t announc
     std::memset(p.data + count, 0, packetcapacity - count);
     p.length = static_cast<int32_t>(count);
     p.cursor = 0;
-    // 5. The block was closed as soon as it was read.
+    // The block was closed as soon as it was read.
     return p;
 }
 
 void packetprocessclass::freeblock(uint32_t n) {
-    // 1.
     const auto found = blocks.find(n);
     if (found == blocks.end())
         return;
-    // 2.
     releasesharedblock(found->second->name.c_str(), found->second->block);
     blocks.erase(found);
 }

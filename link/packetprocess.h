@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One program's side of the shared-memory transport: the blocks it created and holds until the
 // peer's free notice, and the copy of a block the peer announced. A block is named

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The link on the desktop: its messages registered on the display, posted through the platform.
 #include "link/linkport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Time as the game counts it: monotonic milliseconds in 32 bits that wrap after about 49.7 days
 // (differences taken in unsigned 32-bit stay right across the wrap), a fine counter with its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The entries of one folder that match a name pattern, for the folder scans of the sounds and songs.
 #include <string>

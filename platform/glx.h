@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // OpenGL on the display: the client's full-screen window, a double-buffered RGBA context with a
 // depth buffer on a window (or on a hidden window of its own, for drawing nobody sees), and GL

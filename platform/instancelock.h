@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The single-instance lock of a program, e.g. "Corvaneservercheck": one holder per user and
 // display at a time. Taking it is atomic, and the system frees it when the holder dies in any way.

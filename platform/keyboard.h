@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keys held on the whole display, as the X server sees them at the moment of the call (also
 // while another program's window has the focus), under the virtual-key codes of

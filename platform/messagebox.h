@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Modal message boxes: a caption (the box window's title, so tests find it by name), a text of one
 // or more lines, the buttons OK or Yes and No, and an error icon when asked for.

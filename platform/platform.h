@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The whole contract of the platform layer in one place: the only way the game and the server reach
 // the display, shared memory, the clock and the file system.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // For the platform layer's own .cpp files only: the user's private folder, the release of shared
 // blocks from the signal path, and the pipe that wakes a waiting pump when a signal arrives.

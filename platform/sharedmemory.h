@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Named shared-memory blocks between the programs of one user on one display. The names live in a
 // folder of the user's own, one per display ("/dev/shm/corvane-<uid>/display1/" for DISPLAY ":1",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An icon in the desktop's notification area (the freedesktop system tray). The icon docks into
 // the tray host when it is added, or as soon as a host appears, and again whenever the host is

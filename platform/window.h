@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Windows and messages on the desktop's display: a window with a procedure, message names that
 // every program on the display agrees on, posting two 32-bit values to any program's window, the

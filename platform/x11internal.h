@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // For the platform layer's own .cpp files only (never included by game code): the display
 // connection and the event routing that the layer's windows, message boxes, tray icon, GLX window

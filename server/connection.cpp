@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/connection.h"
 
 #include <algorithm>
@@ -18,16 +19,13 @@ void connectionclass::registerclient(windowhandle w) {
                      w);
         return;
     }
-    // 1.
     uint16_t id;
     do {
         id = static_cast<uint16_t>(random(65536));
     } while (clients.count(id));
-    // 2.
     auto record = std::make_unique<clientclass>();
     record->window = w;
     clients[id] = std::move(record);
-    // 3. and 4.
     port.post(w, messages.servermessage, 0, serverwindow);
     port.post(w, messages.servermessage, 1, id);
 }

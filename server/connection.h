@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The server's client registry: a 16-bit id for every announced client window, and the way back
 // from an id to a window that still exists. Clients never log off, so a gone window stays

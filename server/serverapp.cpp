@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/serverapp.h"
 
 #include <cstdio>
@@ -20,13 +21,11 @@ void rest(uint32_t ms) {
 namespace corvaneserver {
 
 glwin32wrapperclass::glwin32wrapperclass() {
-    // 1.
     firstframe = true;
-    // 2. and 3. The window's creation makes the server's objects.
+    // The window's creation makes the server's objects.
     serverwindow = createwindow(
         "Corvane Server", 0, 0, 10, 10, false,
         [this](windowhandle w, uint32_t m, uint32_t wp, uint32_t lp) { windowprocedure(w, m, wp, lp); });
-    // 4.
     hasperformancecounter = performancefrequency(frequency) && frequency > 0;
 }
 
@@ -44,31 +43,23 @@ void glwin32wrapperclass::addicon() {
 }
 
 void glwin32wrapperclass::runloop() {
-    // 1.
     bool quit = false;
-    // 2.
     while (!quit) {
-        // 2.1
         if (pumpmessages())
             quit = true;
-        // 2.2
         rest(restms);
-        // 2.3
         periodicstep();
     }
-    // 3.
     teardown();
 }
 
 void glwin32wrapperclass::periodicstep() {
-    // 1.
     uint32_t now;
     int64_t counts = 0;
     if (hasperformancecounter && performancecounter(counts))
         now = static_cast<uint32_t>(static_cast<uint64_t>(counts / (frequency * 0.001)));
     else
         now = tickcount();
-    // 2.
     if (firstframe) {
         lasttime = now;
         elapsed = 1;
@@ -77,7 +68,6 @@ void glwin32wrapperclass::periodicstep() {
         elapsed = now - lasttime;
         lasttime = now;
     }
-    // 3.
     if (ships && link)
         serverworld::worldpass(elapsed, *ships, outgoing, *link);
 }
@@ -108,14 +98,10 @@ void glwin32wrapperclass::windowprocedure(windowhandle window, uint32_t message,
 
 void glwin32wrapperclass::create(windowhandle window) {
     serverwindow = window;
-    // 1.
     iconmessage = registermessage("iconcorvanemessage");
     messages = registerlinkmessages();
-    // 2.
     ships = std::make_unique<serverworld::externalshipclass>();
-    // 3.
     clients = std::make_unique<connectionclass>(port, messages, window);
-    // 4.
     users = std::make_unique<userdatabaseclass>();
     link = std::make_unique<serverlinkclass>(port, messages, *clients, display);
 }
@@ -125,16 +111,12 @@ void glwin32wrapperclass::quitdialog() {
     if (dialogopen || stopping())
         return;
     dialogopen = true;
-    // 1.
     clients->prunedeadclients();
-    // 2.
     char caption[64];
     std::snprintf(caption, sizeof caption, "Corvane Server: Clients Connected: %zu", clients->clientcount());
-    // 3.
     const int answer = messagebox(0, "Are you sure you want to quit?", caption,
                                   mbtopmost | mbtaskmodal | mbiconerror | mbyesno);
     dialogopen = false;
-    // 4.
     if (answer == idyes)
         quit();
 }
@@ -149,16 +131,13 @@ bool glwin32wrapperclass::stopping() const {
 }
 
 void glwin32wrapperclass::teardown() {
-    // 1.
     if (iconadded)
         removetrayicon(trayicon);
     iconadded = false;
-    // 2.
     ships.reset();
-    // 3. The transport goes with the registry it asks, its blocks released with it.
+    // The transport goes with the registry it asks, its blocks released with it.
     link.reset();
     clients.reset();
-    // 4.
     users.reset();
 }
 
@@ -170,9 +149,8 @@ int runserver() {
         return 1;
     }
     installterminationhandlers();
-    // 1.
     instancelockclass lock("Corvaneservercheck");
-    // 2. A lock that cannot be taken at all means no private folder: running unguarded would let a
+    // A lock that cannot be taken at all means no private folder: running unguarded would let a
     // second server answer the same clients, so the server ends instead.
     if (lock.failed()) {
         messagebox(0,
@@ -185,15 +163,11 @@ int runserver() {
         messagebox(0, "Server Allready Open", "Corvane Server: Error", mbtopmost | mbtaskmodal);
         return 0;
     }
-    // 3.
     auto server = std::make_unique<corvaneserver::glwin32wrapperclass>();
-    // 4.
     server->addicon();
-    // 5.
     server->runloop();
     server.reset();
     // Teardown's last step: the lock goes last.
     lock.release();
-    // 6.
     return 0;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CorvaneServer: one hidden window that takes the link's messages, an icon in the notification
 // area with its quit dialog, and a loop that handles the queued messages, rests a second and runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/serverlink.h"
 
 #include <algorithm>
@@ -8,11 +9,10 @@ serverlinkclass::serverlinkclass(linkport& port, const linkmessages& messages, c
     : port(port), messages(messages), clients(clients), display(display) {}
 
 void serverlinkclass::receiveblock(uint32_t n, uint32_t length) {
-    // 1. to 5.
     auto p = transport.copyblock(n, length);
     if (!p)
         return;
-    // 7. The header is read once, for the lookup and the box alike.
+    // The header is read once, for the lookup and the box alike.
     const packetfields fields = readclientpacket(*p);
     const uint16_t sender = fields.sender;
     const windowhandle window = clients.findclientwindow(sender);
@@ -30,13 +30,11 @@ void serverlinkclass::receiveblock(uint32_t n, uint32_t length) {
 }
 
 void serverlinkclass::sendtoclient(packet p, uint16_t clientid) {
-    // 1. to 6.
     const auto n = transport.createblock(p, 0, nullptr, 0);
     if (!n)
         return;
-    // 7.
     const windowhandle window = clients.findclientwindow(clientid);
-    // 8. A window that went between the test and the post is released at once too.
+    // A window that went between the test and the post is released at once too.
     const uint32_t length = static_cast<uint32_t>(std::clamp(p.length, 0, packetcapacity));
     if (window == 0 || !port.post(window, messages.serverpacket, *n, length))
         transport.freeblock(*n);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The server's side of the transport: client blocks copied and shown, and the blocks the server
 // sends to its clients from the outgoing spool.

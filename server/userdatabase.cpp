@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/userdatabase.h"
 
 #include <cerrno>
@@ -12,7 +13,7 @@ userdatabaseclass::userdatabaseclass(std::string filename) : path(std::move(file
 }
 
 void userdatabaseclass::loadusers() {
-    // 1. No list yet is the normal state of a new server: nothing to report. Opened without
+    // No list yet is the normal state of a new server: nothing to report. Opened without
     // waiting and read only as a plain file, so a FIFO or a device put in its place cannot hold
     // the server at its start.
     const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -34,7 +35,7 @@ void userdatabaseclass::loadusers() {
         close(descriptor);
         return;
     }
-    // 2. Whole records only; a torn last record is the mark of a damaged file, so say so.
+    // Whole records only; a torn last record is the mark of a damaged file, so say so.
     userloginstruct record;
     for (;;) {
         const std::size_t got = std::fread(record.bytes.data(), 1, record.bytes.size(), file);
@@ -53,6 +54,5 @@ void userdatabaseclass::loadusers() {
         }
         records.push_back(record);
     }
-    // 3.
     std::fclose(file);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The server's user list, read once at start from "userlist.dat" in the working directory: raw
 // 200-byte records back to back, no header, no count. The list is held, never written.

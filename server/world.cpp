@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/world.h"
 
 namespace serverworld {
@@ -28,25 +29,19 @@ shipclass& externalshipclass::addship(std::unique_ptr<shipclass> ship) {
 }
 
 void worldpass(uint32_t elapsed, externalshipclass& ships, packetspoolclass& outgoing, packetsender& sender) {
-    // 1.
     auto& list = ships.list();
     for (auto it = list.begin(); it != list.end();) {
-        // 1.1 The server's steps are a second long; the integrator takes them whole.
+        // The server's steps are a second long; the integrator takes them whole.
         (*it)->movement->integrate(elapsed);
-        // 1.2
         if ((*it)->status == shipclass::removestatus)
             it = list.erase(it);
         else
             ++it;
     }
-    // 2.
     while (outgoing.haspackets()) {
-        // 2.1
         packet p = outgoing.takepacket();
-        // 2.2
         p.cursor = 0;
         const uint16_t destination = p.getu16();
-        // 2.3
         p.cursor = 0;
         sender.sendtoclient(p, destination);
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The server's own world: ships moved once a pass by the same integrator as the clients', and the
 // spool of packets waiting for their clients. Nothing adds to either yet; the pass and its order

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes a contact sheet of the game's textures: every TGA file of build/game/texture/ and
 # build/game/texture_high/, over a checkerboard so the transparent parts show, each labelled with
 # its folder, name, size and TGA image type. Usage: bash tools/contact-sheet.sh [GAMEDIR [OUT.png]]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the game needs, builds it and starts it on the current X display: the server
 # first (it lives in the tray), then the client, both in the game's data folder build/game/,
 # where the client reads texture/, texture_high/, sound/, music/ and voice/ and writes its

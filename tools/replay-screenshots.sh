@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Plays a recorded game (CorvaneClient --record FILE) on a private X server, in a scratch folder
 # that links the built game's data, and writes the screenshots it takes (where the game pressed
 # F12) as PNG files into OUTDIR, at the size given (default: the screen's own).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the project needs, builds it three times (plain with GCC, with the address and
 # undefined sanitizers, and plain with clang), warnings as errors, and runs the tests of every
 # build on a private X server; then the thread sanitizer watches the world's side thread.

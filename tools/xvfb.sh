@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by scripts: corvane_start_xvfb starts a private Xvfb on a free display and exports
 # DISPLAY; corvane_stop_xvfb ends it. CORVANE_XVFB_SCREEN sets the screen (1024x768x24 unless set).
 corvane_start_xvfb() {

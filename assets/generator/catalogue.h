@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every file the art generator writes: its folder ("texture" or "texture_high"), its name as the
 // client's texture bank asks for it, and the painter that writes it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small effect pictures: the projectile, the engine particle, the shield ripple and the
 // explosion flash, and the target marker's bracket, bar and pointer.
 #pragma once

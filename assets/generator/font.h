@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text painted with FreeType: the client's font image and the title lettering of the log-on
 // picture.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A ship seen from above, built from layered shapes with a height each, and the two pictures
 // the client draws of it: the hull (ambient light, with alpha) and the light map (four
 // lightings of the same hull, one per quarter, added on top as the ship turns).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A floating-point RGBA picture that the generators paint into before it is written out.
 #pragma once
 

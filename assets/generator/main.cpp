@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-art OUTDIR [FOLDER/NAME...]: paints every picture of the client and writes it as a TGA
 // file into OUTDIR/texture/, and the larger versions of some into OUTDIR/texture_high/; with
 // names (such as texture/ship0.tga), only those files.

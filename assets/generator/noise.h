@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator's own deterministic randomness: a seeded sequence and lattice noise. Nothing
 // here draws from the game's random source, so the pictures are the same on every build and run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The head-up panels and the menu highlight, painted in the screen units of the quads they are
 // drawn on (the head-up plane is about 2.04 wide), so rows and columns sit under their texts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Planet surfaces and the cloud layer, as functions of a point on the unit sphere, and their
 // pictures in the mapping of a GLU sphere: s is the longitude (the picture wraps left to right),
 // t runs from the pole at t = 0 to the pole at t = 1, so no seam shows and the poles close up.

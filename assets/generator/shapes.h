@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Signed distances of plane shapes, in the units of the picture's own frame (negative inside),
 // from which hulls, panels and markers are drawn with smooth, resolution-free edges.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four hull models of the catalogue, pointing up the picture (+y, the nose), in the world
 // units of the quads they are drawn on.
 #pragma once
@@ -6,8 +7,8 @@
 
 namespace art {
 
-// 0 "TF-982" light fighter, 1 "TF-982b" heavy fighter, 2 "TS-152" scout (the player's),
-// 3 "TC-180" cruiser.
+// "TF-982" light fighter, 1 "TF-982b" heavy fighter, 2 "TS-152" scout (the player's),
+// "TC-180" cruiser.
 hullmodel shipmodel(int model);
 
 } // namespace art

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Deep space: the star field behind the flight view and the log-on picture.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes Truevision TGA files the way the client's reader takes them: 18-byte header,
 // little-endian fields, blue-green-red(-alpha) pixels, rows bottom row first (origin bit clear).
 #pragma once

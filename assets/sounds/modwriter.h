@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A ProTracker module ("M.K.", four channels) built in memory: samples of signed 8-bit PCM,
 // patterns of 64 rows, and the order in which the patterns play.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-tunes FOLDER: writes the game's two songs into FOLDER: "corvane.mod", a four-channel
 // tracker module of lead, bass and hi-hat, and "drift.ogg", a slow Ogg Vorbis pad of four chords.
 #include <sndfile.h>

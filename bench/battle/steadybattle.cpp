@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Battles that stay at the size in their names. N computer ships hunt the player; after every
 // step the ships lost are replaced by new ones (spawned, as the spawn key does, at the origin), so
 // every timed step starts with exactly N. Two battles: with thrust 0 the player sits still at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real client on a private X server, started in the game folder: from launch to its first
 // log-on frame on the screen; from the server's log-on replies (sent by this program, standing in
 // for the server) to the first running frame on the screen; and the resident memory of the client

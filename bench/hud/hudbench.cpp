@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the interface adds to a frame of the space view: the empty space view (star field, the
 // planet and the player's ship at rest) against the same frame with the head-up display and five
 // messages over it, apart and in turn. Each iteration clears, draws one 1024 × 768 frame into a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one packet costs the link: building it, and the block it travels in (made and filled by
 // the sender, opened and copied by the receiver, released on the notice). No display is needed.
 #include <benchmark/benchmark.h>

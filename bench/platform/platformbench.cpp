@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one packet costs the platform layer: a block made, read and released; a posted message
 // there and back between two connections; an empty pump, which the client pays every frame.
 // Needs DISPLAY (e.g. an Xvfb).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of one space-view frame at 1024 × 768 with the game's art, empty and with 100 computer
 // ships in view: each timed frame is clear, drawscene and glFinish, so the time is the drawing the
 // GL driver really did. Needs a display (run it under Xvfb for Mesa's software renderer).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The share of a world step of 16 ms spent in its sound calls, with 100 computer ships (and the
 // shots they fire) sounding through the OpenAL layer on OpenAL Soft's null output (it mixes as a
 // device would and plays to nothing). The timed span is the whole step; every sound call of it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The console report of Google Benchmark, remembering every run's time per iteration by name, so
 // a benchmark program can end with the ratios its goals are stated in. Of the repetitions of one

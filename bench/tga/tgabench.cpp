@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the reader takes for the game's largest pictures, and how long one poll of the
 // display's key state takes (the simulation polls once per step).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/render/display.h"
 
 #include "client/render/quadbatch.h"
@@ -106,22 +107,18 @@ void displayclass::beginspaceview(const cameraclass& camera) {
 
 void displayclass::drawstarfield(const cameraclass& camera) {
     flushall();
-    // 1.
     bank.bindtexture(textureset::effect, 4, false);
-    // 2.
     glPushMatrix();
     glLoadIdentity();
     glTranslatef(0, 0, -18);
-    // 3. One image width per 40 units the camera moves. The texture matrix is pushed rather than
+    // One image width per 40 units the camera moves. The texture matrix is pushed rather than
     // translated back, so no rounding builds up in it over a long game.
     glMatrixMode(GL_TEXTURE);
     glPushMatrix();
     glTranslated(camera.x / 40, -camera.y / 40, 0);
     glMatrixMode(GL_MODELVIEW);
-    // 4.
     glDisable(GL_ALPHA_TEST);
     coverview();
-    // 5.
     glMatrixMode(GL_TEXTURE);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
@@ -131,21 +128,18 @@ void displayclass::drawstarfield(const cameraclass& camera) {
 
 void displayclass::drawplanet(const planetclass& planet, const cameraclass& camera) {
     flushall();
-    // 1.
     if (!planetinview(planet, camera))
         return;
-    // 2.
     bank.bindtexture(textureset::planet, planet.texture, false);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     GLUquadric* quadric = texturedquadric();
-    // 3.
     glPushMatrix();
     glTranslated(planet.x, planet.y, 0);
     glRotatef(90, 1, 0, 0);
     glEnable(GL_CULL_FACE);
     glRotated(planet.angle, 0, 0, 1);
     gluSphere(quadric, planet.radius, 30, 30);
-    // 4. The clouds turn 2.5 times as fast as the ground.
+    // The clouds turn 2.5 times as fast as the ground.
     bank.bindtexture(textureset::effect, 5, false);
     glRotated(planet.angle * 1.5, 0, 0, 1);
     glEnable(GL_BLEND);
@@ -153,7 +147,6 @@ void displayclass::drawplanet(const planetclass& planet, const cameraclass& came
     glColor4f(1, 1, 1, 0.45f);
     glDisable(GL_ALPHA_TEST);
     gluSphere(quadric, planet.radius * 1.01, 30, 30);
-    // 5.
     glEnable(GL_ALPHA_TEST);
     glColor4f(1, 1, 1, 1);
     glDisable(GL_BLEND);
@@ -210,7 +203,7 @@ void displayclass::drawparticles(const shipclass& ship) {
     const double sx = ship.movement->x, sy = ship.movement->y;
     const float* wholeimage = bank.geometry.texcoords(0);
     for (const particleclass& p : stream.particles) {
-        // 1. and 3. were written by the walk.
+        // The particle's colour and image were written by the walk that aged it.
         const quadstyle style{textureset::particle, p.image,
                               stream.additive ? quadstyle::alphaadditive : quadstyle::alpha, false};
         queuequad(style, p.movement.x + sx, p.movement.y + sy, p.movement.heading + p.rotationoffset, p.size,
@@ -268,7 +261,7 @@ void displayclass::flushbodies() {
     pendingbodies.clear();
 }
 
-// Steps 1 and 2 of a ship's body: its hull quad in its colour, blended by alpha.
+// A ship's body: its hull quad in its colour, blended by alpha.
 void displayclass::drawhull(const shipclass& ship) {
     const int m = ship.model;
     const float* size = bank.geometry.vertices(0) + 12 * m + 3;
@@ -278,7 +271,7 @@ void displayclass::drawhull(const shipclass& ship) {
               ship.movement->heading, size[0], size[1], bank.geometry.texcoords(0), colour);
 }
 
-// Step 3: the light map's quarters light the hull from above for headings up, left, down and right;
+// Then the light map's quarters light the hull from above for headings up, left, down and right;
 // between them two quarters share the light, added on top.
 void displayclass::drawlightmap(const shipclass& ship) {
     const int m = ship.model;
@@ -310,7 +303,6 @@ void displayclass::drawripple(const shipclass& ship, const shealdrippleclass& ri
     flushall();
     const double h = ship.movement->heading;
     const double stretch = shipcatalogue.stretch;
-    // 1.
     glPushMatrix();
     glTranslated(ship.movement->x, ship.movement->y, 0);
     glRotatef(90, 0, 0, 1);
@@ -319,25 +311,21 @@ void displayclass::drawripple(const shipclass& ship, const shealdrippleclass& ri
     glScaled(stretch, 1, 1);
     glRotatef(90, 1, 0, 0);
     glRotated(ripple.impactangle - 270 - h, 0, 1, 0);
-    // 2.
     GLUquadric* quadric = texturedquadric();
-    // 3. was written by the walk. 4.
+    // The ripple's shade was written by the walk; the sphere is blended over the ship.
     glAlphaFunc(GL_GREATER, 0);
-    // 5.
     glColor4d(shade.red, shade.green, shade.blue, shade.alpha);
-    // 6.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     bank.bindtexture(textureset::sheald, 0, false);
     glEnable(GL_CULL_FACE);
-    // 7. The ripple's pattern slides a third of the image over its life.
+    // The ripple's pattern slides a third of the image over its life.
     glMatrixMode(GL_TEXTURE);
     glPushMatrix();
     glTranslated(0, static_cast<double>(ripple.age) / ripple.duration / 3, 0);
     gluSphere(quadric, ripple.radius, 20, 20);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
-    // 8.
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glColor4f(1, 1, 1, 1);
@@ -353,7 +341,7 @@ void displayclass::drawprojectile(const projectileclass& p) {
         std::fprintf(stderr, "display: a projectile of kind %d, which has no quad\n", int(p.kind));
         std::abort();
     }
-    // 2. and 5. No blending: the alpha test alone drops the shot once its colour has faded.
+    // No blending: the alpha test alone drops the shot once its colour has faded.
     const float* size = bank.geometry.vertices(3) + 12 * p.kind + 3;
     const float colour[4] = {float(p.colournow[0]), float(p.colournow[1]), float(p.colournow[2]),
                              float(p.colournow[3])};
@@ -363,12 +351,11 @@ void displayclass::drawprojectile(const projectileclass& p) {
 
 void displayclass::drawexplosion(const explosioneffectclass& e) {
     flushall();
-    // 1. The flash grows from nothing to 1.44 units across over its life while fading.
+    // The flash grows from nothing to 1.44 units across over its life while fading.
     glPushMatrix();
     glTranslated(e.movement.x, e.movement.y, 0);
     const double b = static_cast<double>(e.age) / e.duration;
     glScaled(1.2 * b, 1.2 * b, 1);
-    // 2.
     bank.selectgeometry(6, 0, false);
     bank.bindtexture(textureset::effect, 0, false);
     glEnable(GL_BLEND);
@@ -376,7 +363,6 @@ void displayclass::drawexplosion(const explosioneffectclass& e) {
     glColor4d(0, 0, 1, 1 - b);
     glDisable(GL_ALPHA_TEST);
     bank.drawquad(0);
-    // 3.
     glEnable(GL_ALPHA_TEST);
     glColor4f(1, 1, 1, 1);
     glDisable(GL_BLEND);
@@ -387,23 +373,21 @@ void displayclass::drawtargetbracket(const targetclass& t) {
     flushall();
     const int m = t.targetmodel;
     checkmodel(m, "a target bracket");
-    // 2.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    // 3.1 The bracket has the size of the target's hull.
+    // The bracket has the size of the target's hull.
     bank.selectgeometry(0, 0, false);
     bank.bindtexture(textureset::effect, 1, false);
     glLoadIdentity();
     glTranslated(t.targetx - t.ownx, t.targety - t.owny, static_cast<double>(world.cameraz) + 0.001);
     glRotated(t.targetheading, 0, 0, 1);
     bank.drawquad(m);
-    // 3.2 The walk selected the target's model in the catalogue.
+    // The walk selected the target's model in the catalogue.
     bank.selectgeometry(6, 0, false);
     bank.bindtexture(textureset::effect, 2, false);
     const double k = shipcatalogue.barscale;
     glRotatef(90, 0, 0, 1);
     glTranslated(0, shipcatalogue.baroffset, 0);
-    // 3.3
     if (t.targethull > 0) {
         glColor4f(1, 0, 0, 1);
         glPushMatrix();
@@ -411,16 +395,13 @@ void displayclass::drawtargetbracket(const targetclass& t) {
         bank.drawquad(1);
         glPopMatrix();
     }
-    // 3.4
     glTranslatef(0, 0.02f, 0);
     if (t.targetshield > 0) {
         glColor4f(0, 0, 1, 1);
         glScaled(t.targetshield * k, 1, 1);
         bank.drawquad(1);
     }
-    // 3.5
     glColor4f(1, 1, 1, 1);
-    // 5.
     glDisable(GL_BLEND);
 }
 
@@ -446,10 +427,8 @@ void targetpointerposition(double a, double& x, double& y) {
 
 void displayclass::drawtargetpointer(const targetclass& t) {
     flushall();
-    // 2.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    // 4.
     glLoadIdentity();
     glTranslatef(0, 0, -1.8f);
     const double a = bearing(t.ownx, t.owny, t.targetx, t.targety);
@@ -460,20 +439,17 @@ void displayclass::drawtargetpointer(const targetclass& t) {
     bank.bindtexture(textureset::effect, 3, false);
     glRotated(a, 0, 0, 1);
     bank.drawquad(2);
-    // 5.
     glDisable(GL_BLEND);
 }
 
 void displayclass::drawdockedcover() {
     flushall();
-    // 1.
     glLoadIdentity();
     glTranslatef(0, 0, -18);
     glDisable(GL_ALPHA_TEST);
-    // 2. Whatever texture is bound, multiplied by black it covers the view in black.
+    // Whatever texture is bound, multiplied by black it covers the view in black.
     glColor4f(0, 0, 0, 0);
     coverview();
-    // 3.
     glColor4f(1, 1, 1, 1);
     glEnable(GL_ALPHA_TEST);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame's drawing: back to front and without a depth test, the order alone decides what covers
 // what. In the space view: star field, planets with their clouds, the other ships' exhaust, then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The GL state every drawing routine may assume on entry and leaves on exit, once set up:
 //   GL_TEXTURE_2D enabled; vertex and texture-coordinate arrays enabled; alpha test enabled with

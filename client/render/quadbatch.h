@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Quads turned and placed on the CPU and drawn together in one GL draw, in the order they were
 // added, each with its own colour. On a software renderer every draw that follows a change of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fixed quads every picture is drawn on: vertex sets 0 to 6 (set 5 is empty), texture-coordinate
 // sets 0 to 6 and the index table that draws quad j of the current arrays as one triangle strip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/render/text.h"
 
 #include "client/render/texturebank.h"
@@ -10,25 +11,19 @@
 textclass nulltext{0, "Null", 0};
 
 void drawtext(texturebankclass& bank, textclass& item, float x, float y, float z, const char* s) {
-    // 1.
     glLoadIdentity();
     glTranslatef(x, y, z);
-    // 2.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    // 3.
     bank.bindtexture(textureset::text, 0, true);
     bank.selectgeometry(2, 2, false);
-    // 4.
     int drawn = 0;
     for (const char* c = s; *c != '\0'; ++c, ++drawn) {
         const int code = static_cast<unsigned char>(*c);
         bank.drawquad(code >= 32 && code <= 127 ? code - 32 : 0);
         glTranslatef(0.04f, 0, 0);
     }
-    // 5.
     item.lastlength = drawn - 1;
-    // 6.
     glDisable(GL_BLEND);
 }
 
@@ -37,33 +32,27 @@ void drawtext(texturebankclass& bank, textclass& item, float x, float y, float z
 }
 
 std::string formatnumber(float v, int n, bool raw) {
-    // 1.
     int d = n;
     if (!raw) {
-        // 1.1
         int k = 0;
         const bool negative = v < 0;
         if (negative) {
             k = 1;
             v = -v;
         }
-        // 1.2
         float m = v;
         while (m >= 10 && std::isfinite(m)) {
             m = static_cast<float>(m * 0.1);
             k += 1;
         }
-        // 1.3
         d = n - k;
         if (d <= 0)
             d = 0;
         else if (m - std::trunc(m) > 0.5f)
             v = static_cast<float>(v - 0.5 / std::pow(10.0, d));
-        // 1.4
         if (negative)
             v = -v;
     }
-    // 2.
     char format[16];
     std::snprintf(format, sizeof format, "%%0.%if", d);
     char text[64];
@@ -77,7 +66,6 @@ void drawnumber(texturebankclass& bank, textclass& item, float x, float y, float
 }
 
 std::string formattime(float s) {
-    // 1.
     int h = 0, m = 0;
     // Far out the spacing of floats passes 3600 and the subtraction below would stop changing s; such
     // times (a target closing at a crawl) are shown in whole hours, which is all the loops would give.
@@ -96,7 +84,6 @@ std::string formattime(float s) {
         s -= 60;
         m += 1;
     }
-    // 2.
     std::string text;
     char part[64];
     if (h > 0) {
@@ -109,7 +96,6 @@ std::string formattime(float s) {
     }
     if (h == 0 && m > 0)
         text += ":";
-    // 3.
     if (h == 0) {
         if (m > 0)
             std::snprintf(part, sizeof part, "%i", static_cast<int>(s));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text: strings drawn from the font image (texture set 2, image 0), a grid of 96 glyph cells for
 // the codes 32 to 127, each glyph 0.04 wide and 0.05 high in eye units with an advance of its

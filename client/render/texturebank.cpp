@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/render/texturebank.h"
 
 #include "client/render/tgaimage.h"
@@ -82,13 +83,11 @@ void texturebankclass::setup() {
 
 void texturebankclass::bindtexture(int set, int index, bool force) {
     checkpair(set, index);
-    // 1.
     if (uint32_t(set) == currentset && uint32_t(index) == currentindex && loaded(set, index)) {
         if (force)
             glBindTexture(GL_TEXTURE_2D, texturename(set, index));
         return;
     }
-    // 2.
     currentset = uint32_t(set);
     currentindex = uint32_t(index);
     if (loaded(set, index))
@@ -98,24 +97,19 @@ void texturebankclass::bindtexture(int set, int index, bool force) {
 }
 
 void texturebankclass::loadtexture(int set, int index) {
-    // 1.
     const std::string name = filename(set, index);
-    // 2.
     std::error_code error;
     std::string path = "texture_high/" + name;
     if (!std::filesystem::exists(path, error))
         path = "texture/" + name;
-    // 3.
     glBindTexture(GL_TEXTURE_2D, texturename(set, index));
-    // 4.
     if (tgaReadImage(path.c_str(), image, tgaflagfree | tgaflagsized) == 0) {
-        // 5. The game's answer ends the program; another one leaves the pair unloaded, to be tried
+        // The game's answer ends the program; another one leaves the pair unloaded, to be tried
         // again on its next bind.
         currentset = currentindex = none;
         failure.unabletoopen(path);
         return;
     }
-    // 6.
     loadedflags[static_cast<std::size_t>(set * maxindex + index)] = 1;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The texture bank: the client's eleven texture sets and their GL texture objects, each image read
 // from disk the first time it is bound (texture_high/NAME when that file exists, else

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/render/tgadecode.h"
 
 #include <algorithm>
@@ -320,20 +321,20 @@ const char* tgaDecodeRLE(tgasourceclass& source, tgaimage& image) {
     int64_t position = 0;
     while (position < pixels) {
         uint8_t h;
-        // 1. The packet header.
+        // The packet header.
         if (!source.read(&h, 1))
             return "Run-length data ends before the image is complete";
         const int count = (h & 0x7F) + 1;
         if (position + count > pixels)
             return "Run-length packet runs past the end of the image";
         if (h & 0x80) {
-            // 2. A run packet: one pixel, count times.
+            // A run packet: one pixel, count times.
             const uint8_t* pixel = source.take(size_t(bpp));
             if (!pixel)
                 return "Run-length data ends before the image is complete";
             repeatpixel(out + position * bpp, pixel, count, bpp);
         } else {
-            // 3. A raw packet: count pixels of their own. Those a short file holds are still
+            // A raw packet: count pixels of their own. Those a short file holds are still
             // placed before it is refused, as a pixel-by-pixel reader would.
             const size_t want = size_t(count) * size_t(bpp);
             const size_t have = std::min(want, source.remaining()) / size_t(bpp);
@@ -341,7 +342,6 @@ const char* tgaDecodeRLE(tgasourceclass& source, tgaimage& image) {
             if (have < size_t(count))
                 return "Run-length data ends before the image is complete";
         }
-        // 4.
         position += count;
     }
     return nullptr;

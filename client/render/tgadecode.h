@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding of Truevision TGA files into the byte order OpenGL expects, without any GL: the
 // texture upload (tgaimage.h), the corvane-tga tool and the fuzzer share this code.
 //
@@ -81,7 +82,7 @@ class tgasourceclass {
     size_t position = 0;
 };
 
-// Steps 3 to 5 of reading a file: open and read it, then tgaDecode. paletted says whether
+// Reading a file: open and read it, then tgaDecode. paletted says whether
 // colour-mapped images may stay as indices (the driver has paletted textures and flags allow it).
 tgareading tgaDecodeFile(const char* path, tgaimage& image, unsigned flags, bool paletted, FILE* log);
 // Header, image ID and pixels of one file held in memory; path only names it in messages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/render/tgaimage.h"
 
 #include "platform/glx.h"
@@ -55,14 +56,12 @@ GLenum sizedformat(GLenum format) {
 } // namespace
 
 int tgaReadImage(const char* path, tgaimage& image, unsigned flags) {
-    // 1.
     tgaReleaseImage(image);
     tgauploadoptions options;
     options.mipmaps = !(flags & tgaflagnomipmaps);
     bool paletted = !(flags & tgaflagnopalette);
     options.sized = flags & tgaflagsized;
 
-    // 2.
     options.colortable = tgaGetColorEXT();
     if (!options.colortable) {
         printf("tgaGetColorEXT: WARNING! Driver doesn't support paletted textures.\n");
@@ -74,7 +73,6 @@ int tgaReadImage(const char* path, tgaimage& image, unsigned flags) {
     if (reading.format != tgaformat::none)
         tgaUpload(image, reading.format, options);
 
-    // 6.
     if (flags & tgaflagfree)
         tgaReleaseImage(image);
     return reading.result;
@@ -95,10 +93,8 @@ void tgaSetFilters(GLenum magfilter, GLenum minfilter, float envmode) {
 void tgaUpload(const tgaimage& image, tgaformat format, const tgauploadoptions& options) {
     if (!image.data || format == tgaformat::none)
         return;
-    // 1.
     GLenum pixelformat = glformat(format);
     GLint internalformat = GLint(options.sized ? sizedformat(pixelformat) : pixelformat);
-    // 2.
     if (format == tgaformat::colorindex) {
         if (!options.colortable || !image.palette)
             return;
@@ -111,7 +107,6 @@ void tgaUpload(const tgaimage& image, tgaformat format, const tgauploadoptions& 
     GLint alignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // 3.
     if (options.mipmaps)
         gluBuild2DMipmaps(GL_TEXTURE_2D, internalformat, image.width, image.height, pixelformat,
                           GL_UNSIGNED_BYTE, image.data.get());

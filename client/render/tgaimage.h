@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a TGA file into the bound GL_TEXTURE_2D texture: decoding (tgadecode.h), then the upload,
 // with mipmaps unless asked not to. Messages go to standard output.
 #pragma once

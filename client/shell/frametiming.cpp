@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/shell/frametiming.h"
 
 #include <cstdio>
@@ -37,10 +38,10 @@ uint32_t frametimingclass::readclock() {
 }
 
 void frametimingclass::periodicstep() {
-    // 1. Read the clock.
+    // Read the clock.
     uint32_t now = readclock();
 
-    // 2. The first pass runs one step of 1 ms.
+    // The first pass runs one step of 1 ms.
     if (firstframe) {
         lasttime = now;
         elapsed = 1;
@@ -49,14 +50,14 @@ void frametimingclass::periodicstep() {
         std::snprintf(fpstext, sizeof fpstext, "0");
         firstframe = false;
     } else {
-        // 3. Two passes in the same millisecond run nothing.
+        // Two passes in the same millisecond run nothing.
         elapsed = now - lasttime;
         lasttime = now;
         if (elapsed == 0)
             return;
     }
 
-    // 4. The figure counts the frames of the last period of just over a second. The time since the
+    // The figure counts the frames of the last period of just over a second. The time since the
     // last figure is measured as a difference, so the figure keeps being refreshed across the
     // clock's wrap.
     if (now - fpstime > 1000) {
@@ -65,7 +66,7 @@ void frametimingclass::periodicstep() {
         fpstime = now;
     }
 
-    // 5. Steps of at most 200 ms, the remainder last.
+    // Steps of at most 200 ms, the remainder last.
     if (elapsed > 200) {
         do {
             elapsed -= 200;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Frame timing: each pass of the main loop measures the milliseconds since the previous pass, keeps
 // the frames-per-second figure and advances the simulation by that time in steps of 1 to 200 ms.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/shell/game.h"
 
 #include "client/render/view/frameview.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A running game: the world and everything the keys reach (input, dock menu, console, messages),
 // assembled once so the client and the scenario runner play the very same game. What lies outside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/shell/input.h"
 
 #include "common/virtualkeys.h"
@@ -33,10 +34,10 @@ void inputclass::pollkeys(unsigned ms) {
     unsigned char down[256] = {};
     keyboard.poll(down);
     for (int k = 0; k < 255; ++k) {
-        // 1. The key's state at this moment.
+        // The key's state at this moment.
         keydown[k] = down[k] != 0 ? 1 : 0;
         if (keydown[k]) {
-            // 2. A new key raises an event at once, a held one again once over 250 ms.
+            // A new key raises an event at once, a held one again once over 250 ms.
             if (keytimer[k] == 0)
                 keypressed(k);
             keytimer[k] += ms;
@@ -45,21 +46,21 @@ void inputclass::pollkeys(unsigned ms) {
                 keytimer[k] = 1;
             }
         } else {
-            // 3. A key that is up rests at 0.
+            // A key that is up rests at 0.
             keytimer[k] = 0;
         }
     }
 }
 
 void inputclass::continuouscontrols(unsigned ms) {
-    // 1. The modifiers, as this step's poll saw them.
+    // The modifiers, as this step's poll saw them.
     shiftdown = keydown[vkshift] != 0;
     ctrldown = keydown[vkcontrol] != 0;
     altdown = keydown[vkalt] != 0;
 
     shipclass& player = *world.playership();
 
-    // 2. Thrust and turning: Up wins over Down, Left over Right.
+    // Thrust and turning: Up wins over Down, Left over Right.
     int8_t trustdirection = 0;
     if (keydown[vkdown])
         trustdirection = 1;
@@ -76,7 +77,7 @@ void inputclass::continuouscontrols(unsigned ms) {
     if (keydown[vkreturn] || world.viewmode == dockedview)
         player.controller->stoptrust();
 
-    // 3. System throttles; a second held moves a setting by its full maximum, a tenth with Ctrl.
+    // System throttles; a second held moves a setting by its full maximum, a tenth with Ctrl.
     for (int system = 0; system < 5; ++system) {
         if (!keydown[trottlekeys[system]])
             continue;
@@ -87,7 +88,7 @@ void inputclass::continuouscontrols(unsigned ms) {
         player.systems[system]->addtrottle(static_cast<float>(amount));
     }
 
-    // 4. Zoom, closer with Shift, kept within -24 to -5 at every step.
+    // Zoom, closer with Shift, kept within -24 to -5 at every step.
     if (keydown[int{'Z'}]) {
         if (keydown[vkshift])
             world.cameraz += ms * 0.01;

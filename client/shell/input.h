@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keyboard controls. Every simulation step polls the whole keyboard: a key raises one event
 // when first seen down and another for about every further 250 ms it stays down; then the held

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the key poll reads the keyboard: the whole state at the moment of the call. The X server's
 // keyboard backs it in the client; scriptedkeyboardclass is its twin for replays and tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One simulation step of the game: the key poll, the held-key controls, then the world step.
 #include "client/shell/frametiming.h"

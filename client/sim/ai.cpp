@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/sim/ai.h"
 
 #include <algorithm>
@@ -16,12 +17,11 @@ void aiclass::settarget(movementclass& target) {
 void aiclass::update(unsigned dt) {
     if (!active || targetmovement == nullptr)
         return;
-    // 1. The pilot never lowers the throttle.
+    // The pilot never lowers the throttle.
     controller.changetrust(1, dt, 1);
-    // 2.
     double r = leadbearing();
     if (r > 1 && r < 180) {
-        // 3. Target to the left: reversing the turn starts it from zero.
+        // Target to the left: reversing the turn starts it from zero.
         if (lastturn != -1) {
             lastturn = -1;
             controller.changeturn(0, dt, 4);
@@ -29,7 +29,7 @@ void aiclass::update(unsigned dt) {
         controller.changeturn(-1, dt, 1);
         wantsfire = false;
     } else if (r >= 180 && r < 359) {
-        // 4. Target to the right, or straight behind.
+        // Target to the right, or straight behind.
         if (lastturn != 1) {
             lastturn = 1;
             controller.changeturn(0, dt, 4);
@@ -37,7 +37,7 @@ void aiclass::update(unsigned dt) {
         controller.changeturn(1, dt, 1);
         wantsfire = false;
     } else {
-        // 5. Nose within a degree of the lead point.
+        // Nose within a degree of the lead point.
         controller.changeturn(0, dt, 4);
         wantsfire = true;
     }
@@ -45,28 +45,25 @@ void aiclass::update(unsigned dt) {
 
 double aiclass::leadbearing() {
     const movementclass& own = ownmovement;
-    // 1. The prediction moves a copy, thrust included, never the target itself.
+    // The prediction moves a copy, thrust included, never the target itself.
     movementclass predicted = *targetmovement;
-    // 2.
     range = distance(own.x, own.y, predicted.x, predicted.y);
     double lead = range * 250;
-    // 3. One coarse step over the whole lead time. Inside the world the range stays below 300, so
+    // One coarse step over the whole lead time. Inside the world the range stays below 300, so
     // the lead fits easily; the cap only keeps a corrupt position from overflowing the cast.
     if (lead > 1)
         predicted.integrate(static_cast<unsigned>(std::min(lead, 4.0e9)));
-    // 4.
     double r = bearing(own.x, own.y, predicted.x, predicted.y) - own.heading;
-    // 5. Near is good for aim...
+    // Near is good for aim...
     aim = 100 - range * 17;
     if (aim < 0)
         aim = 0;
-    // 6. ...fast relative motion is bad, and may drive aim below zero.
+    // Fast relative motion is bad, and may drive aim below zero.
     double v = distance(predicted.vx, predicted.vy, own.vx, own.vy);
     if (v > 50)
         aim = 0;
     else
         aim -= v * 2.5;
-    // 7.
     if (r < 0)
         r += 360;
     return r;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The computer pilot: chases its target at full throttle, steers for the point where the target
 // will be after a lead time of 250 ms per world unit of range, and asks to fire when the nose is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Room for many objects of one size that are made and given up at a high rate, about in the order
 // they were made, and walked in that order: shots, shield ripples. Carving them one after another

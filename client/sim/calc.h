@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The world the client simulates: the player's ship, the computer ships, the projectiles, the
 // planet, the player's credits and target, and the ship-to-ship dock. One world step advances all

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The built-in catalogues of hulls and fitted parts. A catalogue object holds one model at a time:
 // callers make a model current with selectmodel and then read the fields, and select again before

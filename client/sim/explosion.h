@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Explosion flashes of destroyed ships: each drifts on with the ship's last velocity for one second
 // while the renderer grows and fades it.

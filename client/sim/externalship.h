@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The computer ships, in creation order. It owns them: removing a ship frees it, and the list's
 // end frees every ship still in it.

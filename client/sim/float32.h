@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A value the world keeps at 32-bit precision in a 64-bit field: the thrust handed to a movement,
 // the docked pair's force and torque, the engines' pressure seen by the controller.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which hull sections a blow strikes. r is the blow's angle off the ship's heading in radians:
 // along = cos r and across = sin r; the front takes it for along > 0.7, the rear for along < -0.7,

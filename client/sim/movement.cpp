@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/sim/movement.h"
 
 #include <bit>
@@ -13,7 +14,7 @@ void movementclass::integrateall(unsigned dt) {
     while (heading < 0)
         heading += 360;
     if (norotation(ka)) {
-        // What steps 3 to 6 give a body that neither spins nor is turned: spin, lastspin and
+        // What the spin update and the turn give a body that neither spins nor is turned: spin, lastspin and
         // spinrate +0, and the heading plus +0 (which turns a heading of -0 into +0).
         spinrate = 0;
         heading += 0.0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one rigid body of the world: ships, projectiles, docked pairs, exhaust particles and explosion
 // flashes all move by it. The world is the square -100 to 100 on both axes and wraps at its edges.

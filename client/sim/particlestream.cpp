@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/sim/particlestream.h"
 
 #include <algorithm>
@@ -44,25 +45,22 @@ void particlestreamclass::refillstream(double dx, double dy, double heading, dou
     // A full stream emits nothing, and f and g serve nothing else.
     if (particles.size() >= maxparticles)
         return;
-    // 3.
     const sinecosine across = sincosof(radians(heading + 90));
     double f = thrust * across.cos;
     double g = thrust * across.sin;
-    // 4.
     emitparticles(thrust, dx, dy, heading, f, g);
 }
 
 void particlestreamclass::emitparticles(double t, double dx, double dy, double h, double f, double g) {
-    // 1. An idle engine still burns a faint flame.
+    // An idle engine still burns a faint flame.
     if (std::fabs(t) < 0.0001)
         t = 0.002;
-    // 2. The particles of one step are spread along the trail by pre-ageing them 1, 18, 35, ... ms.
+    // The particles of one step are spread along the trail by pre-ageing them 1, 18, 35, ... ms.
     // They all leave along the same heading.
     const sinecosine along = sincosof(radians(h));
     int k = 1;
     while (particles.size() < maxparticles) {
         if (t > 0) {
-            // 3.
             int life = static_cast<int>(t + 50);
             int extralife = static_cast<int>((t + 1) * 0.5);
             double ox = (random(100) - 50) / 3000.0;
@@ -70,7 +68,7 @@ void particlestreamclass::emitparticles(double t, double dx, double dy, double h
             createparticle(image, t / 600, life, extralife, ox, oy, h, along, -exhaustoffset, -lateraloffset,
                            -0.1 * f, -0.1 * g, 2 * t, k);
         } else {
-            // 4. Reverse thrust, t <= -0.0001.
+            // Reverse thrust, t <= -0.0001.
             int life = static_cast<int>(-3 * t);
             int extralife = static_cast<int>(-3 * t);
             double ox = (random(100) - 50) / 3000.0 + dx;
@@ -87,11 +85,10 @@ void particlestreamclass::createparticle(int image, double size, int life, int e
                                          double sideways, double vx, double vy, double push, int preage) {
     // Made in its place at the end of the stream.
     particleclass& p = particles.emplace_back(blank);
-    // 1.
     p.rotationoffset = random(360);
     p.image = image;
     p.size = size;
-    // 2. The sine and cosine of the heading serve steps 2 and 3.
+    // The sine and cosine of the heading place the particle along and across the stream.
     const double sinh = unit.sin, cosh = unit.cos;
     double x = ox - sinh * along;
     double y = oy + cosh * along;
@@ -100,16 +97,13 @@ void particlestreamclass::createparticle(int image, double size, int life, int e
         x += -across.sin * sideways;
         y += across.cos * sideways;
     }
-    // 3.
     double velx = vx + sinh * push * 0.02;
     double vely = vy - cosh * push * 0.02;
-    // 4.
     p.movement.setall(x, y, h, velx, vely, 0, 0, 0, 20, 100, 100, 0);
-    // 5.
     p.life = life + random(extralife);
     p.age = preage;
     p.movement.integrate(static_cast<unsigned>(preage));
-    // 6. Red turning yellow while it fades out.
+    // Red turning yellow while it fades out.
     if (image == 0) {
         const float start[4] = {1, 0, 0, 1};
         const float end[4] = {1, 1, 0, 0};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A ship's engine exhaust: up to ten short-lived particles trailing the ship (leading it when it
 // reverses). The stream refills to ten every step, so an idle ship still shows a faint flame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A planet of the world: a slowly turning sphere that the player lands on by flying inside its
 // radius.

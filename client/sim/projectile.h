@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One shot in flight: a free body launched ahead of the firing ship that coasts with its own
 // persistence law until its lifetime runs out or it strikes a ship. Shots belong to no side.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/sim/projectilecalc.h"
 
 #include <algorithm>
@@ -57,29 +58,27 @@ bool within(double hitradius, double squared) {
     return hitradius > std::sqrt(squared);
 }
 
-// The oval's steps 2 to 6, given the bearing b of the shot from the ship.
+// The oval test after the bearing, given the bearing b of the shot from the ship.
 hitgeometry ovalfrom(double b, double sx, double sy, double sh, double px, double py, double hitradius,
                      double narrowing) {
-    // 2. Headings and bearings lie in 0 to 360, so one turn corrects the difference; a heading
+    // Headings and bearings lie in 0 to 360, so one turn corrects the difference; a heading
     // further out is brought back whole turns at a time.
     double r = b - sh;
     if (r < -360 || r >= 360)
         r = std::fmod(r, 360.0);
     if (r < 0)
         r += 360;
-    // 3. 1 on the ship's axis, 0 abeam.
+    // 1 on the ship's axis, 0 abeam.
     double q = r / 180;
     if (q > 1)
         q = 2 - q;
     if (q < 0.5)
         q = 1 - q;
     q = (q - 0.5) * 2;
-    // 4. 1 abeam, 1 / stretch on the axis.
+    // 1 abeam, 1 / stretch on the axis.
     double k = std::fabs(1 - q * narrowing);
-    // 5.
     double ox = std::fabs(sx - px) * k;
     double oy = std::fabs(sy - py) * k;
-    // 6.
     return {within(hitradius, ox * ox + oy * oy), b, ox, oy};
 }
 
@@ -348,13 +347,10 @@ void projectilecalcclass::hitpassallpairs(calcclass& world) {
 
 void projectilecalcclass::hittest(float sx, float sy, float sh, shipclass& ship) {
     for (auto& projectile : list) {
-        // 1.
         double px = projectile->movement->x;
         double py = projectile->movement->y;
         shipcatalogue.selectmodel(ship.model);
-        // 2 to 5.
         hitgeometry g = ovaltest(sx, sy, sh, px, py, shipcatalogue.hitradius, shipcatalogue.stretch);
-        // 6.
         if (g.hit) {
             projectile->hit = true;
             ++hitstaken;

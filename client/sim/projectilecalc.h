@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shots in flight and the hit pass that tests them against the ships. The pass visits every
 // living computer ship in list order, then the player's ship, and for each ship the shots in
@@ -21,7 +22,7 @@ class projectilecalcclass {
     void add(std::unique_ptr<projectileclass> projectile);
     // Every shot steps, then the expired ones are removed.
     void update(unsigned dt);
-    // World step 5, through the grid unless allpairs is set.
+    // The world step's hit pass, through the grid unless allpairs is set.
     void hitpass(calcclass& world);
     // Every ship against every shot.
     void hitpassallpairs(calcclass& world);

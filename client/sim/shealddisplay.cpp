@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/sim/shealddisplay.h"
 
 shealddisplayclass::shealddisplayclass(double radius, uint16_t model) : radius(radius), model(model) {}

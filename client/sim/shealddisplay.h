@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A ship's shield hit display: up to ten ripples at once, each started by a hit on the shield and
 // living for a duration that shrinks as the shield pressure grows.

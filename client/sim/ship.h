@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One ship of the world, the player's or a computer pilot's: its body, thrust controller, five
 // systems with their flow solver, exhaust, shield display and pilot, and its hull. The ship

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Firing and taking hits: the ship's side of a shot.
 #include <cmath>
 #include <cstdio>
@@ -19,49 +20,43 @@ constexpr double fullsheald = 25;
 } // namespace
 
 void shipclass::fire(uint16_t kind) {
-    // 1. Reloading, or docked at a planet, where nobody fires.
+    // Reloading, or docked at a planet, where nobody fires.
     if (refire > 0 || world.viewmode == dockedview)
         return;
-    // 2.
     baseclass& weapons = *systems[weapiontype];
     double p = weapons.psipercent();
-    // 3.
     refire = 100;
-    // 4. At 100 percent a shot costs 5: twenty shots empty a full model-0 tank.
+    // At 100 percent a shot costs 5: twenty shots empty a full model-0 tank.
     weapons.removepsi(static_cast<int>((p + 50) / 30));
-    // 5.
     shipcatalogue.selectmodel(model);
     world.projectiles->add(std::make_unique<projectileclass>(kind, p, movement->x, movement->y,
                                                              movement->heading, shipcatalogue.muzzledistance,
                                                              movement->vx, movement->vy, world.sound));
-    // 6.
     world.sound.playfire(*this);
 }
 
 void shipclass::takehit(double bearing, double ox, double oy, double damage, double shieldcost) {
-    // 1.
     baseclass& shields = *systems[shealdtype];
     double s = shields.psi;
-    // 2. Stronger shields ripple brighter and shorter.
+    // Stronger shields ripple brighter and shorter.
     shielddisplay->addripple(s / 35, static_cast<int>(200 - s), bearing, ox, oy);
     if (s > nosheald) {
-        // 3. Weak shields let through a share that falls to nothing at the full threshold.
+        // Weak shields let through a share that falls to nothing at the full threshold.
         if (s < fullsheald)
             hulldamage(damage - damage * (s - nosheald) * 0.05, bearing);
         world.sound.playhit(*this, s);
         shields.removepsi(static_cast<int>(damage * shieldcost));
     } else {
-        // 4.
         hulldamage(damage, bearing);
     }
-    // 5. A wreck struck again in the same hit pass explodes only once.
+    // A wreck struck again in the same hit pass explodes only once.
     if (hullplates < 0.001) {
         if (state == 0)
             world.explosions.addexplosion(*movement, world.sound);
         state = -1;
         hullplates = 0;
     }
-    // 6. A hit ends any surplus a repair bought beyond the maximum.
+    // A hit ends any surplus a repair bought beyond the maximum.
     if (hullplates > maxhullplates) {
         hullplates = maxhullplates;
         for (double& section : hullsections)
@@ -73,14 +68,14 @@ void shipclass::takehit(double bearing, double ox, double oy, double damage, dou
 }
 
 void shipclass::hulldamage(double damage, double bearing) {
-    // 1. One time in four the blow lands on a system instead, five times as hard.
+    // One time in four the blow lands on a system instead, five times as hard.
     int chance = random(100);
     if (chance < 25) {
         int struck = random(5);
         systems[struck]->adddamage(static_cast<int>(damage * 5));
         return;
     }
-    // 2. Near a diagonal two sections share the blow.
+    // Near a diagonal two sections share the blow.
     hullplates -= damage;
     double r = (bearing - movement->heading) * std::numbers::pi / 180;
     const sectionsstruck struck = sectionsat(r);
@@ -92,7 +87,6 @@ void shipclass::hulldamage(double damage, double bearing) {
         hullsections[rearsection] -= damage;
     if (struck.right)
         hullsections[rightsection] -= damage;
-    // 3.
     if (local) {
         char text[64];
         std::snprintf(text, sizeof text, "Hull: %0.0f", hullplates);

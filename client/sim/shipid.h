@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The registry of every living ship, the player's included, by 16-bit id in ascending order.
 // Targets refer to ships through it. It owns no ship.

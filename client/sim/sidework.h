@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The world step's second core. One side thread takes the jobs the main thread hands it and runs
 // them while the main thread goes on with the step. A job reads only what the main thread leaves

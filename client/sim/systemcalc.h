@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A ship's flow solver: gathers every system's demand on every other, hands the engines' pressure
 // to the thrust controller and steps the five systems. All demands and pressures are taken before

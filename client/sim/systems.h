@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A ship's five systems. Each is a pressurised buffer that draws a regulated flow from one feeder
 // system and is drained by the systems it feeds: the pumps (fule) run on generator power, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/sim/target.h"
 
 #include <cmath>
@@ -8,19 +9,15 @@ void targetclass::cycletarget(calcclass& world, bool upward) {
     auto step = [&](uint16_t id) { return upward ? world.registry.next(id) : world.registry.previous(id); };
     shipclass* candidate;
     if (!hastarget) {
-        // 1.
         candidate = upward ? world.registry.first() : world.registry.last();
         hastarget = true;
     } else {
-        // 2.
         candidate = step(targetid);
     }
-    // 3.
     if (candidate == nullptr) {
         hastarget = false;
         return;
     }
-    // 4.
     if (candidate == world.playership()) {
         candidate = step(candidate->shipid);
         if (candidate == nullptr) {
@@ -28,43 +25,37 @@ void targetclass::cycletarget(calcclass& world, bool upward) {
             return;
         }
     }
-    // 5.
     targetid = candidate->shipid;
 }
 
 void targetclass::update(calcclass& world, unsigned dt) {
-    // 1.
     if (!hastarget) {
         closetime = 0;
         return;
     }
-    // 2.
     shipclass* target = world.registry.find(targetid);
     if (target == nullptr) {
         hastarget = false;
         return;
     }
-    // 3. A ship destroyed in the last hit pass stays registered until the next step removes it.
+    // A ship destroyed in the last hit pass stays registered until the next step removes it.
     targetstate = target->state;
     if (targetstate != 0) {
         cycletarget(world, true);
         return;
     }
-    // 4.
     targetshield = target->systems[shealdtype]->psipercent();
     targethull = target->hullpercent();
     targetmodel = target->model;
-    // 5.
     const movementclass& own = *world.playership()->movement;
     ownx = own.x;
     owny = own.y;
     targetx = target->movement->x;
     targety = target->movement->y;
     targetheading = target->movement->heading;
-    // 6.
     double previous = targetdistance;
     targetdistance = std::sqrt((ownx - targetx) * (ownx - targetx) + (owny - targety) * (owny - targety));
-    // 7. The closing rate is in units per ms; the readout is in seconds.
+    // The closing rate is in units per ms; the readout is in seconds.
     if ((targetdistance - previous) / dt < -0.00001)
         closetime = targetdistance / ((previous - targetdistance) / dt) * 0.001;
     else

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player's target: another ship chosen by registry id, followed every step, with the readouts
 // that the head-up display, the target marker and ship docking use.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A ship's thrust controller: the pilot's throttle and turn settings, turned into the forward force
 // and torque of its movement in proportion to the engines' pressure. With no engine pressure the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The seams through which the world reaches what it does not own: the sound of its events, the
 // player's message list and the dock menu. Each has a real "nothing" twin, used wherever the world

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/sound/music.h"
 
 #include "platform/directory.h"
@@ -26,7 +27,6 @@ void musicclass::changesong(bool next) {
     const int count = static_cast<int>(songs.size());
     if (count == 0)
         return;
-    // 1.
     if (next) {
         current += 1;
         if (current == count)
@@ -36,7 +36,7 @@ void musicclass::changesong(bool next) {
             current = count;
         current -= 1;
     }
-    // 2. At the first call there is no stream yet, and the calls fail harmlessly.
+    // At the first call there is no stream yet, and the calls fail harmlessly.
     if (ismodule) {
         layer.freesong(song);
     } else {
@@ -44,18 +44,14 @@ void musicclass::changesong(bool next) {
         layer.streamclose(stream);
         stream = nullptr;
     }
-    // 3.
     const std::string& path = songs[static_cast<size_t>(current)].path;
-    // 4.
     song = layer.loadsong(path.c_str());
     if (!song)
         stream = layer.streamopenfile(path.c_str(), unplacedmode | monomode | eightbitsmode | loopnormal | loopoff, 0);
-    // 5.
     if (!song && !stream)
         box(sounderrortext(layer.geterror()), "Loading a mod", mbiconerror | mbtopmost | mbtaskmodal);
     else
         messages.addmessage(4000, path.c_str(), -0.25);
-    // 6.
     if (song) {
         ismodule = true;
         layer.playsong(song);
@@ -64,7 +60,6 @@ void musicclass::changesong(bool next) {
         streamchannel = layer.streamplay(anychannel, stream);
         layer.setpan(streamchannel, unpanned);
     }
-    // 7.
     applyvolume();
 }
 

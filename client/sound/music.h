@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Background music: every file under a music folder, found once at construction (each subfolder's
 // files where the subfolder was met), played one at a time until the player changes it. A file

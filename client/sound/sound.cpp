@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/sound/sound.h"
 
 #include <cmath>
@@ -38,16 +39,13 @@ messageboxfunction platformmessagebox() {
 soundclass::soundclass(soundlayerclass& layer_, messageboxfunction box, musicclass* music,
                        endprogramfunction end)
     : layer(layer_) {
-    // 1.
     if (layer.getversion() < lowestversion) {
         box("Error : You are using the wrong DLL version", nullptr, mbtopmost | mbtaskmodal);
         end(1);
         return;
     }
-    // 2.
     layer.setbuffersize(50);
     layer.setminhardwarechannels(64);
-    // 3.
     if (!layer.init(mixrate, 64, 0)) {
         const std::string text = std::string("Sound Startup Failed, Due to:") +
                                  sounderrortext(layer.geterror()) + "\nContune Without Sound?";
@@ -58,14 +56,13 @@ soundclass::soundclass(soundlayerclass& layer_, messageboxfunction box, musiccla
         layer.setoutput(nooutput);
         layer.init(mixrate, 64, 0);
     }
-    // 4.
     engine = layer.sampleload(-1, "sound/engine0.wav", placedmode, 0);
     projectile = layer.sampleload(-1, "sound/weapion0.wav", placedmode, 0);
     fire = layer.sampleload(-1, "sound/weapion1.wav", placedmode, 0);
     shield = layer.sampleload(-1, "sound/sheald0.wav", placedmode, 0);
     explosion = layer.sampleload(-1, "sound/explosion0.wav", placedmode, 0);
     dock = layer.sampleload(-1, "sound/dock0.wav", placedmode, 0);
-    // 5. Counted by the names found, loaded by number.
+    // Counted by the names found, loaded by number.
     int count = 0;
     for (const directoryentry& entry : finddirectoryentries("sound/impact*.wav"))
         if (entry.name.empty() || entry.name[0] != '.')
@@ -76,13 +73,10 @@ soundclass::soundclass(soundlayerclass& layer_, messageboxfunction box, musiccla
         impacts.push_back(layer.sampleload(-1, file, placedmode, 0));
         layer.samplesetminmaxdistance(impacts.back(), 4, 100000);
     }
-    // 6.
     layer.samplesetminmaxdistance(engine, 5, 100000);
     layer.samplesetminmaxdistance(explosion, 7, 100000);
     layer.samplesetminmaxdistance(shield, 4, 100000);
-    // 7.
     layer.listenersetdopplerfactor(7.0f);
-    // 8.
     if (music)
         music->changesong(true);
 }
@@ -106,21 +100,18 @@ void soundclass::restartloop(shipclass& ship) {
 }
 
 void soundclass::updateenginesound(shipclass& ship) {
-    // 1.
     const double e = ship.controller->enginelevel();
-    // 2. Reversing is ten times as steep.
+    // Reversing is ten times as steep.
     const double f = e > 0 ? e * 0.01 * 22000 + 0.1 : -e * 0.1 * 22000 + 0.1;
     layer.setfrequency(ship.enginechannel, static_cast<int>(f));
-    // 3.
     if (std::fabs(e) < 0.01)
         layer.stopsound(ship.enginechannel);
-    // 4. The restarted loop keeps the volume 128 it starts with.
+    // The restarted loop keeps the volume 128 it starts with.
     if (!layer.isplaying(ship.enginechannel) && std::fabs(e) > 0.02)
         restartloop(ship);
 }
 
 void soundclass::placeshipsounds(shipclass& ship) {
-    // 6.
     float p[3], v[3];
     placement(*ship.movement, 0, p, v);
     layer.set3dattributes(ship.enginechannel, p, v);
@@ -128,7 +119,6 @@ void soundclass::placeshipsounds(shipclass& ship) {
 }
 
 void soundclass::restartengine(shipclass& ship, unsigned dt) {
-    // 7.
     const double e = ship.controller->enginelevel();
     if (!layer.isplaying(ship.enginechannel) && ship.enginerestart == 0 && std::fabs(e) > 0.025)
         ship.enginerestart = 1000;

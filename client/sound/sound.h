@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game's sound effects: the start of the sound layer, the effect samples, and the sound of
 // every world event, placed in 3-D around the player's ship. It is the world's sound seam.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/sound/voice.h"
 
 #include <cstdio>
@@ -45,13 +46,10 @@ void voiceclass::queuebelow100(int m) {
 
 void voiceclass::saynumber(int n) {
     std::lock_guard lock(guard);
-    // 1.
     if (n < 0)
         n = -n;
-    // 4.
     if (n < 0 || n >= 1000)
         return;
-    // 2, 3.
     if (n < 100) {
         queuebelow100(n);
     } else {

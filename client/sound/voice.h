@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Spoken numbers from 0 to 999, put together from recorded clips ("number%i.wav" in the voice
 // folder) that are queued and played one after the other. Each clip's end is told by the layer,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/ui/console.h"
 
 #include <charconv>
@@ -71,7 +72,7 @@ consoleclass::consoleclass(calcclass& world, const unsigned char* keydown, links
     : world(world), keydown(keydown), link(link) {}
 
 void consoleclass::presskey(int key) {
-    // 1. Tab opens from flight and closes, discarding the line; the dock menu keeps it closed.
+    // Tab opens from flight and closes, discarding the line; the dock menu keeps it closed.
     if (key == vktab) {
         if (world.inputmode == flyingmode) {
             world.inputmode = consolemode;
@@ -81,20 +82,17 @@ void consoleclass::presskey(int key) {
         }
         return;
     }
-    // 2.
     if (world.inputmode != consolemode)
         return;
-    // 3. An empty line falls through to typing, where Backspace types nothing.
+    // An empty line falls through to typing, where Backspace types nothing.
     if (key == vkbackspace && linelength > 0) {
         --linelength;
         return;
     }
-    // 4.
     if (key == vkreturn) {
         finishline();
         return;
     }
-    // 5.
     char c = typedcharacter(key, keydown[vkshift] != 0);
     if (c == 0 || linelength >= maxline)
         return;
@@ -103,7 +101,7 @@ void consoleclass::presskey(int key) {
 }
 
 void consoleclass::finishline() {
-    // 1.-3. A line that starts with '!' is a command; any other, the empty one too, is chat.
+    // A line that starts with '!' is a command; any other, the empty one too, is chat.
     if (linelength > 0 && consoleline[0] == '!') {
         const char* message = commandmessage(runcommand(std::string_view(consoleline + 1, linelength - 1)));
         if (message != nullptr)
@@ -111,18 +109,14 @@ void consoleclass::finishline() {
     } else {
         link.sendtext(consoleline, linelength);
     }
-    // 4.
     clearline();
     world.inputmode = flyingmode;
 }
 
 int consoleclass::runcommand(std::string_view command) {
-    // 1.
     std::vector<std::string_view> words = splitwords(command);
-    // 2.
     if (words.empty() || words[0] != "repaint")
         return commandinvalid;
-    // 3.
     double rgb[3];
     for (int i = 0; i < 3; ++i) {
         if (words.size() < static_cast<std::size_t>(i) + 2)
@@ -134,7 +128,6 @@ int consoleclass::runcommand(std::string_view command) {
         if (rgb[i] > 1 || rgb[i] < 0)
             return commandoutofrange;
     }
-    // 4.
     if (shipclass* player = world.playership())
         player->setcolour(rgb[0], rgb[1], rgb[2]);
     return commanddone;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one-line command console, opened with Tab during flight. While open, the typed line is
 // echoed in the message area after "[:>"; Return runs a line that starts with '!' as a local

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the head-up display shows, read from the world every frame. The display keeps no state:
 // these functions turn the player's ship, its systems and the target into the numbers of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/ui/menu.h"
 
 #include "client/sim/calc.h"
@@ -9,11 +10,9 @@ menuclass::menuclass(calcclass& world, const unsigned char* keydown) : selector(
 void menuclass::openmenu(int mode) {
     if (mode != 0)
         return;
-    // 1.
     this->mode = mode;
     world.inputmode = dockmenumode;
     world.viewmode = dockedview;
-    // 2.
     if (!shop)
         shop = std::make_unique<shopclass>(selector, world);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dock menu as the world and the keyboard reach it: landing opens it, it has the keys while
 // inputmode is 1, and it closes when its list asks to leave. Opening sets inputmode and viewmode

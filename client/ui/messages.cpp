@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/ui/messages.h"
 
 #include <cstring>
@@ -13,7 +14,6 @@ void messageclass::addmessage(int duration, const char* text, double xoffset) {
 }
 
 void messageclass::update(unsigned dt) {
-    // 1.
     for (auto it = entries.begin(); it != entries.end();) {
         (*it)->age += static_cast<int>(dt);
         if ((*it)->duration < (*it)->age)
@@ -21,7 +21,7 @@ void messageclass::update(unsigned dt) {
         else
             ++it;
     }
-    // 2. One at a time, so a burst of messages thins out over several steps.
+    // One at a time, so a burst of messages thins out over several steps.
     if (entries.size() > 5)
         entries.pop_back();
 }

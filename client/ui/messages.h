@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player's message list: kill rewards, hull damage, trades, console errors and the console's
 // own typing line. Each message fades over its lifetime; when more than five are pending the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/ui/pagereadout.h"
 
 #include <cmath>
@@ -83,7 +84,7 @@ modellistclass modellist(systemshopclass& list, const calcclass& world) {
     modellistclass page;
     auto label = [&](const char* s, double y) { page.texts.push_back({s, -0.9, y}); };
     auto number = [&](double v, double x, double y) { page.numbers.push_back({v, x, y}); };
-    // 1. The model's values.
+    // The model's values.
     entry.selectmodel(m);
     if (list.tankpart) {
         label(entry.tankname, 0.7325);
@@ -97,22 +98,21 @@ modellistclass modellist(systemshopclass& list, const calcclass& world) {
         label("Damage Max:", 0.5825), number(entry.damagemax, -0.48, 0.5825);
         label("Repair Rate:", 0.5325), number(entry.repairrate, -0.44, 0.5325);
     }
-    // 2. The trade-in, from the part now fitted; the key handler takes it the same way.
+    // The trade-in, from the part now fitted; the key handler takes it the same way.
     entry.selectmodel(list.tankpart ? fitted.tankmodel : fitted.systemmodel);
     list.tradein = (list.tankpart ? entry.tankcost : entry.systemcost) * 0.5;
     double fittedvolume = list.tankpart ? entry.tankvolume : entry.systemvolume;
-    // 3. The part of model m.
+    // The part of model m.
     entry.selectmodel(m);
     double cost = list.tankpart ? entry.tankcost : entry.systemcost;
     double mass = list.tankpart ? entry.tankmass : entry.systemmass;
     double volume = list.tankpart ? entry.tankvolume : entry.systemvolume;
-    // 4. Room in the hull once the fitted part is out.
+    // Room in the hull once the fitted part is out.
     double used = 0;
     for (const auto& system : world.player->systems)
         used += system->tankvolume + system->systemvolume;
     shipcatalogue.selectmodel(world.player->model);
     double free = shipcatalogue.volume - (used - fittedvolume);
-    // 5.
     double y0 = list.tankpart ? 0.5325 : 0.4825;
     label("Cost:", y0), number(cost, -0.72, y0);
     label("Cost After Trade In:", y0 - 0.05), number(cost - list.tradein, -0.12, y0 - 0.05);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the dock menu and its pages show: every text with its place on the head-up plane (x to
 // the right, y upwards, in eye units at z = -1.8498), read from the world and the page when the

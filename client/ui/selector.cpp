@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/ui/selector.h"
 
 interfaceclass::interfaceclass(const unsigned char* keydown) : keydown(keydown) {}
@@ -17,25 +18,22 @@ void interfaceclass::setup(double hmax, double vmax, bool inverted, double msper
 }
 
 void interfaceclass::track(unsigned ms) {
-    // 1.
     double d = ms / msperunit;
     if (d > 1)
         d = 1;
-    // 2. Down then Up, so holding both cancels out.
+    // Down then Up, so holding both cancels out.
     if (!entered && !vstepped) {
         if (held(vkdown))
             vvalue += d;
         if (held(vkup))
             vvalue -= d;
     }
-    // 3.
     if (!entered && !hstepped) {
         if (held(vkright))
             hvalue += d;
         if (held(vkleft))
             hvalue -= d;
     }
-    // 4.
     if (vvalue < 0)
         vvalue = 0;
     if (hvalue < 0)
@@ -47,21 +45,18 @@ void interfaceclass::track(unsigned ms) {
 }
 
 void interfaceclass::presskey(int key) {
-    // 1.
     if (!entered) {
         if (key == vkbackspace)
             backpressed = true;
         if (key == vkreturn)
             entered = true;
     }
-    // 2.
     if (vstepped) {
         if (key == vkdown)
             vvalue += 1;
         if (key == vkup)
             vvalue -= 1;
     }
-    // 3.
     if (hstepped) {
         if (key == vkright)
             vvalue += 1;

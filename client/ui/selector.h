@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keyboard selector shared by the dock menu's entry list and every page: it turns arrow key
 // events and held arrow keys into a list position or a slider value. There is one per dock menu;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/ui/shop.h"
 
 #include <cmath>
@@ -51,20 +52,19 @@ void slidershopclass::presskey(int key) {
 
 void slidershopclass::trade() {
     double& credits = world.credits;
-    // 1.-2. Buying more than the credits pay for buys what they pay for.
+    // Buying more than the credits pay for buys what they pay for.
     double amount = selector.value() * maximum() - level();
     const bool cut = amount * terms.price > credits;
     if (cut)
         amount = credits * terms.affordable;
-    // 3.-4. Selling (a negative amount) pays the same price per unit. A purchase cut to the
+    // Selling (a negative amount) pays the same price per unit. A purchase cut to the
     // credits spends them all: subtracting its price in doubles can leave a speck below zero,
     // which the docked screen would show as "-0".
     add(amount);
     credits = cut ? 0 : credits - amount * terms.price;
-    // 5. The slider starts again at the new level.
+    // The slider starts again at the new level.
     setupslider();
     selector.setvalue(fraction(level(), maximum()));
-    // 6.
     char text[96];
     std::snprintf(text, sizeof text, amount > 0 ? terms.boughttext : terms.soldtext, amount);
     world.messages.addmessage(messagems, text, 0);
@@ -124,7 +124,6 @@ void shopclass::sethighlight() {
 }
 
 void shopclass::update(unsigned ms) {
-    // 1.
     if (!pageopen) {
         selector.track(ms);
         if (selector.entered) {
@@ -136,7 +135,6 @@ void shopclass::update(unsigned ms) {
         if (selector.takeback())
             exitrequested = true;
     }
-    // 2.
     for (auto& page : pages) {
         if (!page)
             continue;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dock menu opened by landing: a list of eight entries driven by the selector, and the page
 // the chosen entry opens. The fuel and hull pages trade along a slider; the system pages

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/ui/systemshop.h"
 
 #include <cmath>
@@ -74,44 +75,39 @@ void systemshopclass::settradein() {
 void systemshopclass::presskey(int key) {
     if (done)
         return;
-    // 1.
     selector.presskey(key);
     if (selector.takeback()) {
         done = true;
         return;
     }
-    // 2.
     if (!selector.entered)
         return;
     uint16_t m = shownmodel();
     settradein();
     double& credits = world.credits;
-    // 2.1.-2.2. The credits test comes first.
+    // The credits test comes first.
     entry.selectmodel(m);
     if (price() - tradein > credits) {
         selector.clearentered();
         world.messages.addmessage(messagems, "Not enufe cash", 0);
         return;
     }
-    // 2.3.
     if (fittedmodel() == m) {
         selector.clearentered();
         world.messages.addmessage(messagems, "You Allready Own this", 0);
         return;
     }
-    // 2.4. Fitting selects the catalogue itself, so the price and name are read again after.
+    // Fitting selects the catalogue itself, so the price and name are read again after.
     if (tankpart)
         system.settankmodel(m);
     else
         system.setsystemmodel(m);
     entry.selectmodel(m);
-    // 2.5. A price below the trade-in pays the difference out.
+    // A price below the trade-in pays the difference out.
     credits -= price() - tradein;
-    // 2.6.
     std::string text = "You Have Bought a ";
     text += tankpart ? entry.tankname : entry.systemname;
     world.messages.addmessage(messagems, text.c_str(), 0);
-    // 2.7.
     done = true;
 }
 

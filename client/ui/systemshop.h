@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system pages of the dock menu, one per system type: first the choice of the part to trade
 // (the tank or the system part), then the list of that part's catalogue models. Return on a model

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-icon OUTDIR SIZE...: writes the program's emblem "MAINICON" as OUTDIR/SIZE.png for each
 // SIZE, for the desktop's icon theme. Each size is a whole multiple of one of the emblem's own
 // pictures (16 x 16 and 32 x 32) and is enlarged pixel for pixel from the largest that divides it,

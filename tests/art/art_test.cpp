@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generated textures, read back through the game's own decoder and through ImageMagick.
 
 #include <gtest/gtest.h>

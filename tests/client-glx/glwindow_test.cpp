@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The client window's GL context on a private X server: the pixel format GLX gives for the
 // client's request, the viewport, the fixed projection, and the lasting drawing state of the
 // start-up. (The portrait screen's viewport is shown by the client's pictures, tests/client.)

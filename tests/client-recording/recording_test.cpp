@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recorded games read back as they were written, and every bad line is refused with its number;
 // screenshot names and headers.
 #include "client/shell/app/screenshot.h"

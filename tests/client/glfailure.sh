@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # On a screen without a true-colour visual for OpenGL (8 bits deep) the client shows its box
 # "Unable to open opengl window, Try changeing Screen depth to 16bit color, 640x480 mode" with the
 # default caption, and once it is closed ends with exit code 0, leaving no window.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The keys of a player, sent with xdotool to the real client, do what they say; the world after
 # every step (--dump) and the window's pictures show it: thrust moves the ship (and the star field
 # under it, its exhaust behind it), E spawns a ship that closes in, W fires, R takes a target and

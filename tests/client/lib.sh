@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the client's tests, after the end-to-end helpers: a game folder in the scratch
 # folder, the client started in it, its window, and pictures of it.
 # shellcheck source=tests/e2e/lib.sh

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # With no server the client shows its log-on screen full screen, draws it again and again, and
 # Escape ends it with exit code 0.
 source "$(dirname "$0")/lib.sh"

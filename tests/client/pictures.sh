@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Pictures of the game from recorded games, compared with the reference pictures kept beside this
 # test (at a quarter of the screen's width, with a small tolerance for the software renderer):
 #   logon-000      the log-on screen

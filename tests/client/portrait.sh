@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # On a portrait screen the viewport is still as wide as the larger side and as high as the smaller:
 # the log-on picture fills the lowest 768 rows of a 768 x 1024 screen (and runs off its right edge),
 # and the cleared rows above it stay black.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A game flown with xdotool's keys and recorded replays to the same world in every step: in the
 # client playing the recording (with no server), and in corvane-sim applying its frames. The
 # replay's screenshots are the recorded game's, and a bad or foreign recording is refused.

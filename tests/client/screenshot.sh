@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # F12 writes screenshot000.tga, screenshot001.tga, ... in the working folder, the first free
 # number each time, each holding the frame on the screen when the key was pressed (the window as
 # xwd reads it). On a screen 1366 pixels wide the file holds exactly 1366 x 768 x 3 pixel bytes.

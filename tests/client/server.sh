@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # With a server the client logs on: the loading screen once, then the game runs pass after pass.
 # A second client gets an id of its own, and F11 in each shows "hello" in a box of the server
 # that names the sender's id.

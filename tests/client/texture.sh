@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A texture file missing from both folders ends the client after a box whose caption is "Unable
 # to open texture file:" and whose text is the path tried; a file in texture_high/ is taken before
 # the one in texture/, file by file.

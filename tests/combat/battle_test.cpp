@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long random battles: nothing breaks, every clamp of the systems holds, and the grid's hit pass
 // gives exactly the world of the all-pairs pass, step by step.
 #include <algorithm>

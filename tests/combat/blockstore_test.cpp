@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shots carved in firing order out of shared blocks: live shots never share room, a burst fired
 // together lies in order, and the room of shots gone is used again.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one hit does: shield absorption at its thresholds, the hull sections by direction, the
 // system hits, destruction and the clamp of repaired hulls.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A shot's launch, its cost and rate, and what it strikes.
 #include <cmath>
 

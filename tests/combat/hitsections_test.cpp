@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sections a blow strikes are exactly those its angle's cosine and sine pick, also for angles
 // within a few units of the last place of the edges, where the two ways could part.
 #include <gtest/gtest.h>

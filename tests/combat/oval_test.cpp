@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The oval hit region: hitradius across the ship, hitradius × stretch along its axis.
 #include <cmath>
 

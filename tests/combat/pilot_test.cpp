@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computer pilot: the turn towards the lead point and the firing rule.
 #include <cmath>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing a target from the registry and following it.
 #include <algorithm>
 #include <vector>

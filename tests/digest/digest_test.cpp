@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The world's exact numbers, the same in every build: one step of full thrust from rest, and two
 // random battles whose every step's digest was recorded once and must never change. A change to
 // the world's rules changes the digests on purpose; record them again with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A battle driven by its own key generator (apart from the game's one): the player turns, thrusts
 // and fires at random, ships are spawned, targets cycled, docking tried; steps of 1 to 200 ms,

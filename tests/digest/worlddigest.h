@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One 64-bit value for the whole simulated world after a step: every number of every ship (body,
 // controller, systems, pilot, hull, exhaust particles, shield ripples), every shot, the explosions,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-closeboxes PREFIX LAST SECONDS: destroys every top-level window whose name starts with
 // PREFIX as soon as it appears, as an operator clicking boxes away would, and prints each one's
 // name; ends once a window named LAST has been closed, or after SECONDS (exit 1). The most boxes

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A flood of a thousand packets, and a client killed with SIGKILL in the middle of its own flood:
 # the server keeps running, keeps no more than 8 boxes open at once, shows every packet of the
 # flood once, and loses no other client's packet.

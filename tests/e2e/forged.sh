@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Broken and forged input keeps the server running and never takes it past a block: notices of
 # blocks that do not exist, blocks shorter than announced, one longer than a packet.
 source "$(dirname "$0")/lib.sh"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # "hello" from a probe reaches the server's box, the block is released on the free notice, nothing
 # stays in the shared-memory folder, and the first client of a run always gets the same id.
 source "$(dirname "$0")/lib.sh"

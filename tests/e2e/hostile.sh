@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Hostile local programs against the server: forged system messages, a block that shrinks while it
 # is copied, a probe whose reader goes away, a flood that a SIGTERM must cut short, a user list that
 # is a FIFO, and a private folder that is not the user's own.

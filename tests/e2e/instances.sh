@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Twenty servers started at once on one display: one runs, each of the others says so in a box.
 source "$(dirname "$0")/lib.sh"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the end-to-end tests: a private X server, a scratch folder, the programs under test,
 # polling helpers and a clean-up that ends only what the test started.
 set -Eeuo pipefail

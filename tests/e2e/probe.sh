@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The probe's usage, its bad-usage code and its report when no server answers.
 source "$(dirname "$0")/lib.sh"
 

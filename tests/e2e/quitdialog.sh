@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A double click on the icon asks before quitting and counts the clients still there: No keeps the
 # server, Yes ends it and takes the icon away.
 source "$(dirname "$0")/lib.sh"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows one message box as the server shows a packet, for the tests to compare pictures with.
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The server docks in a real tray host; a second server says so and leaves the first untouched.
 source "$(dirname "$0")/lib.sh"
 

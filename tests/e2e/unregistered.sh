@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Packets the server cannot trace to a live registered client show nothing and get no free notice:
 # an id nobody was given, and the id of a client whose window has gone.
 source "$(dirname "$0")/lib.sh"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated half of the visual effects and the message list: lifetimes, limits and the order
 // in which particles draw their random numbers (which every replay depends on).
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # runfuzz.sh FUZZER SEEDS WORK SECONDS: runs the fuzzer for SECONDS from the committed seed corpus,
 # keeping what it finds under WORK (the seeds folder is only read). Fails on any finding.
 set -euo pipefail

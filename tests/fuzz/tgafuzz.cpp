@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target of the TGA decoder: any bytes either decode to an image whose size matches its
 // format, or are refused, with nothing read or written past a buffer.
 #include "client/render/tgadecode.h"

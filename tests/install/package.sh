@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package of the plain build. One mode per test:
 #   build    makes the package into $CORVANE_PACKAGE_DIR and checks its layout and dependencies
 #   lint     lintian reports no error (its warnings and notes are printed)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A test that needs a display or GL is skipped without one, but fails under CI (CI=true). Runs the
 # probe with no DISPLAY and no Xvfb on its PATH, both ways.
 set -uo pipefail

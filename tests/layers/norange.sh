@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # random(n) compiles; random() must not, since it would silently call the C library's random().
 set -uo pipefail
 compiler=$1

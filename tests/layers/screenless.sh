@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when any program given links a library of X, GL or a sound device, naming both.
 set -uo pipefail
 device='lib(X11|Xext|Xft|Xrender|xcb|GL|GLX|GLU|OpenGL|EGL|openal|sndfile|openmpt|asound|pulse)[.-]'

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A linkport that records what was posted, with a set of windows that count as alive.
 #include <cstdint>

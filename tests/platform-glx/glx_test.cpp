@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GLX on a private X server: the full-screen window, its activation notices, and drawings read back
 // both from the back buffer before the swap and from the window on the screen after it.
 #include "platform/glx.h"

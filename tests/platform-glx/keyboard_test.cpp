@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display's key state under virtual-key codes, driven by xdotool on a private X server.
 #include "platform/keyboard.h"
 #include "tests/support/xvfb.h"

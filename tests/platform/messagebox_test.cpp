@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes found and answered with xdotool, as a person (or a test of the server) does.
 #include "platform/platform.h"
 #include "tests/platform/support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared blocks, the instance lock, the clock and the folder scan: the POSIX half of the layer.
 #include "platform/platform.h"
 #include "tests/platform/support.h"

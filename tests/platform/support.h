@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the platform tests share: a private X server for the test program, the peer program run as a
 // second process, shell commands (xdotool, trayer), and pumping until something has happened.

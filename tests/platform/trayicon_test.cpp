@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tray icon in a real tray host (trayer) on the test's own X server.
 #include "platform/platform.h"
 #include "tests/platform/support.h"

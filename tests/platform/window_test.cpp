@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows and posted messages on a real X server, between this program and the peer.
 #include "platform/platform.h"
 #include "tests/platform/support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texture bank reads each image when it is first bound, from texture_high/ when that folder has
 // the file and from texture/ otherwise, and binds only when something changed.
 #include "tests/render-support/glfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quads turned and placed on the CPU and drawn together cover the same pixels in the same colours
 // as the index table's strip drawn under the model-view matrix.
 #include "client/render/quadbatch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text is drawn glyph by glyph from the font's cells, each glyph one advance to the right of the
 // last, with blending on only while it draws.
 #include "client/render/text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame drawn with GL: each part where and how the game shows it, read back before the swap.
 #include "client/render/display.h"
 #include "client/render/text.h"

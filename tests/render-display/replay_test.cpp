@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A game played with its frames drawn reaches the very world that the same game reaches with the
 // screenless frame after every step, as the scenario runner plays it.
 #include "client/render/display.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drawing tests: the off-screen GL context of the tests' support on the program's private X server,
 // with the game's drawing state and a fresh game folder as working directory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts that numbers and times draw as, and the end of the program when an image is missing.
 #include "client/render/quadgeometry.h"
 #include "client/render/text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Images read into a texture on the X server's Mesa driver draw as the image: a quad covering the
 // whole drawing, read back from the back buffer before any swap, shows the file's pixels.
 #include "client/render/tgaimage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A frame visits the world back to front and writes what later steps read: which ships are on
 // screen, the camera each drawn ship keeps for its exhaust, the 10 ms floors, the blended colours,
 // the ripples' random flicker and the loss of a vanished target.

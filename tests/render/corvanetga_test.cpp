@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-tga against ImageMagick: files of every accepted type, written by ImageMagick and by the
 // test, read by both programs pixel for pixel. ImageMagick honours the descriptor's origin bit,
 // which the reader ignores, so its picture is brought back to file order before comparing.

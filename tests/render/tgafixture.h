@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small TGA files built byte by byte, and the decoder run on them with its messages caught.
 #include "client/render/tgadecode.h"

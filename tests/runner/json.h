@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A strict reader of one JSON value, enough to check the runner's lines: it refuses anything that
 // is not JSON, so a line that reads is a line any JSON reader takes.

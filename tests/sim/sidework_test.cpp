@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The side thread: every job runs to its end before finish returns, in the order given, on its
 // own thread when there is one and at once without one; a side job's progress along a list is seen
 // by the main thread item by item.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The client on a machine where OpenAL finds no sound device: the start asks whether to go on
 # without sound; No ends it with exit code 1, Yes plays on in silence until Escape.
 source "$(dirname "$0")/../client/lib.sh"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A game flown with thrust, shots and a spoken number is recorded (sound to nothing), then the
 # client replays it with OpenAL Soft writing what it plays to a file: the file is not silence.
 # The music folder is empty, so what is heard is the game's own effects and voice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start on a machine where OpenAL finds no usable device (and no display for the box).
 #include <cstdio>
 #include <cstdlib>

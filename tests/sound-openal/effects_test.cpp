@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effects as heard through OpenAL's wave output: the engine's pitch and volume, its stop and
 // restart, a ship passing the listener, and the null impact sample.
 #include "client/sim/calc.h"
@@ -10,7 +11,7 @@ namespace {
 class HeardEffects : public wavetest {
   protected:
     HeardEffects() {
-        // 440 Hz recorded at 22050 Hz: played at 22000 it sounds at 439 Hz.
+        // Hz recorded at 22050 Hz: played at 22000 it sounds at 439 Hz.
         writetone("sound/engine0.wav", 440, 1.0);
         for (const char* f : {"weapion0", "weapion1", "sheald0", "explosion0", "dock0"})
             writetone(std::string("sound/") + f + ".wav", 300, 0.2);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game may end with exit() while the sound is open: a texture that cannot be read ends it
 // after its box, a lost display at once. OpenAL Soft then tears itself down at exit, and a stream
 // feeder still calling into it can make it abort; so the layer is closed before that, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Songs and spoken numbers as heard through OpenAL's wave output.
 #include "client/sound/music.h"
 #include "client/sound/voice.h"

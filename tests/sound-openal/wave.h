@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // OpenAL Soft's wave output for tests: every process writes what it plays to a file of its own,
 // in real time, and the tests read it back and measure it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound of the world's events through the seam: engine loops, shots, hits, docking,
 // explosions and projectile hums, with the values each call hands the layer.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music and voice keys as the player presses them, through the key poll.
 
 #include "client/shell/input.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Songs: the scan of the music folder, changing songs forwards and back, modules before streams,
 // the box for a file that is neither, the song message, and the volume handed on.
 #include "client/sound/music.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A sound layer that answers as the silent one does and writes down every call with its values,
 // naming samples and streams by their files; its version and the start's success can be set.

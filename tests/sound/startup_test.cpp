@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound start-up: its calls in order, the two failures and their boxes, the samples and the
 // impact samples taken by number.
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spoken numbers: the clips of a number in order, the queue across numbers, and the ends of clips.
 #include "client/sound/voice.h"
 #include "tests/sound/recordinglayer.h"

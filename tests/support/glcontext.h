@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An off-screen GL context for drawing tests: a hidden window of a fixed size with its context made
 // current and the viewport covering it, on the program's private X server (addprivatexvfb). Under

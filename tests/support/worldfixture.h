@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A world built with recording collaborators, so tests see what the world step tells the sound,
 // the message list and the dock menu, and in which order: each recorder keeps what concerns it

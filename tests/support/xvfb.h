@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The X servers the tests start for themselves, and the rule for a test that needs a display or
 // GL: under CI (CI=true) going without one fails the test; elsewhere it is skipped, with the reason.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface as the real client draws it: a recorded game played by CorvaneClient --play on
 // this test's X server, its F12 screenshots compared with reference pictures and read back glyph
 // by glyph, against the world corvane-sim computes from the same recording.

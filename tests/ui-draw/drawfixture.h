@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drawing tests of the interface: a game played from scripted keys, its frame drawn by the real
 // drawing routines into a hidden 1024 × 768 GL drawing on a private X server, read back from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each glyph drawn by the game shows its own cell of the font image and nothing of the cells
 // around it, at every size the game draws text: on the usual screen and on the smallest, where the
 // font is minified most and its coarser mipmap levels are sampled.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The head-up display over the space view, drawn from a played game and read back.
 #include "tests/ui-draw/drawfixture.h"
 

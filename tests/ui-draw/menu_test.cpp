@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The docked screen: the dock menu's list and pages, drawn from a played game and read back.
 #include "tests/ui-draw/drawfixture.h"
 

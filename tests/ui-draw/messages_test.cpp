@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message list and the console's typing line, drawn over both views.
 #include "tests/ui-draw/drawfixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numbers and texts the head-up display and the dock menu show, read from a headless world.
 #include <gtest/gtest.h>
 

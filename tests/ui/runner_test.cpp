@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dock menu and the console played through corvane-sim, the game's own key poll and world
 // step: the keys arrive in poll order, with repeats, as a player's would.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A world with silent sound, the real message list and the dock menu, for the interface tests.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // corvane-probe: a client of the server that only talks. It logs on as the game's client does,
 // sends text packets, prints what comes back, and, for tests, forges the broken input a faulty or

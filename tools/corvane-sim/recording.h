@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Recorded games: the client writes, pass by pass, what its main loop did, in lines that the
 // scenario runner reads as a scenario (its comment lines are the recording's own), and plays such

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The scenario runner: plays the game without a screen. Each input line is one simulation step,
 // "MS [KEY ...]": the step length in whole milliseconds (1 to 200) and the virtual keys held during

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the runner's scenario comes from: a file or standard input, read line by line so that a
 // read error is told apart from the end of the input and no line grows without bound.

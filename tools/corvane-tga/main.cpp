@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-tga [--flags N] FILE: decodes FILE with the client's TGA reader and writes the image to
 // standard output as a PAM picture, rows in the file's order (the order the texture receives
 // them). The reader's messages go to standard error. Colour-mapped images are expanded to RGB, as

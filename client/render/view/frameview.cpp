@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/render/view/frameview.h"
 
 #include "client/sim/calc.h"
@@ -49,12 +50,10 @@ void settleparticle(particleclass& p) {
 }
 
 rippleshade settleripple(shealdrippleclass& r) {
-    // 3.
     if (r.duration < 10)
         r.duration = 10;
     if (r.fade < 0.01)
         r.fade = 0.01;
-    // 5.
     rippleshade shade;
     const double life = static_cast<double>(r.age) / r.duration;
     if (r.age < r.duration / 2)
@@ -71,10 +70,8 @@ rippleshade settleripple(shealdrippleclass& r) {
 }
 
 void settleprojectile(projectileclass& p) {
-    // 1.
     if (p.lifetime < 10)
         p.lifetime = 10;
-    // 3.
     const double e = static_cast<double>(p.age) / p.lifetime + p.colourshift;
     for (int i = 0; i < 4; ++i)
         p.colournow[i] = (1 - e) * p.startcolour[i] + e * p.endcolour[i];
@@ -118,14 +115,11 @@ void ripples(shipclass& ship, const cameraclass& camera, framepainterclass& pain
 }
 
 void drawspaceview(calcclass& world, framepainterclass& painter, frameoverlayclass& overlay) {
-    // 1. to 3.
     const cameraclass camera = spacecamera(world);
     painter.beginspaceview(camera);
-    // 4.
     painter.drawstarfield(camera);
     for (const planetclass& planet : world.planets)
         painter.drawplanet(planet, camera);
-    // 5.
     for (const auto& ship : world.others) {
         const movementclass& m = *ship->movement;
         ship->onscreen = inview(m.x - camera.x, m.y - camera.y, camera.distance());
@@ -135,30 +129,25 @@ void drawspaceview(calcclass& world, framepainterclass& painter, frameoverlaycla
         body(*ship, camera, painter);
     for (const auto& ship : world.others)
         ripples(*ship, camera, painter);
-    // 6. Layer 3 draws nothing but still takes the camera.
+    // Layer 3 draws nothing but still takes the camera.
     shipclass& player = *world.player;
     particles(player, camera, painter);
     body(player, camera, painter);
     ripples(player, camera, painter);
     beginshiplayer(player, camera);
-    // 7.
     for (const auto& p : world.projectiles->list) {
         settleprojectile(*p);
         const movementclass& m = *p->movement;
         if (inview(m.x - camera.x, m.y - camera.y, camera.distance()))
             painter.drawprojectile(*p);
     }
-    // 8.
     for (const auto& ship : world.others)
         beginshiplayer(*ship, camera);
-    // 9.
     for (const auto& effect : world.explosions.effects)
         painter.drawexplosion(*effect);
-    // 10. to 12.
     overlay.drawdockedlabel();
     overlay.drawconsoleline();
     overlay.drawhud();
-    // 13.
     targetmarker(world, painter);
 }
 

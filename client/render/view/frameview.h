@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a frame shows and in which order, without drawing it: the camera over the player's ship, the
 // view-window test, and every write a frame makes to the world, made in the very order of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/shell/app/app.h"
 
 #include "client/render/text.h"
@@ -95,17 +96,17 @@ void glwin32wrapperclass::gamestepsclass::simulationstep(unsigned ms) {
 
 glwin32wrapperclass::glwin32wrapperclass(clocksourceclass& clock, keyboardsourceclass& keyboard,
                                          recorderclass* recorder, replayclass* replay)
-    // 1. The four link messages.
+    // The four link messages.
     : messages(registerlinkmessages()), packetboxes(boxes, [] { return false; }),
       link(port, messages, packetboxes), sender(link, recorder, replay), keyboard(keyboard),
       recorder(recorder), replay(replay), timing(clock, steps) {
-    // 2. firstframe and both log-on flags start set (the timing record and the link).
-    // 3. and 4. The window, whose creation runs the GL set-up and createglobals.
+    // firstframe and both log-on flags start set (the timing record and the link).
+    // The window, whose creation runs the GL set-up and createglobals.
     window = createfullscreenwindow("Corvane Client",
                                     [this](windowhandle hwnd, uint32_t message, uint32_t wparam,
                                            uint32_t lparam) { windowproc(hwnd, message, wparam, lparam); });
-    // 5. The window is shown and has the focus (or asked the window manager for it).
-    // 6. The timing record looked for the fine counter when it was made.
+    // The window is shown and has the focus (or asked the window manager for it).
+    // The timing record looked for the fine counter when it was made.
 }
 
 glwin32wrapperclass::~glwin32wrapperclass() {
@@ -169,17 +170,15 @@ void glwin32wrapperclass::showglfailure() {
 }
 
 void glwin32wrapperclass::createglobals() {
-    // 1. The sound: the layer starts, the samples load and the first song plays.
+    // The sound: the layer starts, the samples load and the first song plays.
     sound = std::make_unique<clientsoundclass>(recorder, replay != nullptr);
-    // 2. to 4. and 6. The catalogues, the ships and the world, with what the keys reach. The
+    // The catalogues, the ships and the world, with what the keys reach. The
     // display draws the world, so it comes after it.
     game = std::make_unique<gameclass>(*sound->sound, keyboard, sender);
     sound->join(*game);
     if (replay)
         replay->messages = &game->messages;
-    // 5.
     drawing = std::make_unique<clientdrawingclass>(*game, timing.fpstext, sound.get());
-    // 7.
     { displayinitclass init(drawing->bank); }
 }
 
@@ -192,28 +191,23 @@ void glwin32wrapperclass::freeglobals() {
 }
 
 void glwin32wrapperclass::runloop() {
-    // 1.
     while (runpass()) {
     }
-    // 2.
     destroyglwindow();
 }
 
 bool glwin32wrapperclass::runpass() {
-    // 1.1
     const bool quit = pumpmessages();
     if (replay && !replaypass())
         return false;
     if (!glwindowready())
         return !quit;
-    // 1.2
     if (!link.loggedon()) {
         if (recorder)
             recorder->pass(false);
         drawlogonscreen();
         return !quit;
     }
-    // 1.3
     if (recorder)
         recorder->pass(true);
     if (timing.firstframe)
@@ -246,19 +240,16 @@ bool glwin32wrapperclass::replaypass() {
 }
 
 void glwin32wrapperclass::drawframe() {
-    // 1.
     timing.countframe();
     if (recorder)
         recorder->frame();
-    // 2.
     clearscreen();
-    // 3.
     drawing->display.drawscene();
 }
 
 namespace {
 
-// Steps 1 to 3 of both screens: the background over the whole view.
+// The start of both screens: the background over the whole view.
 void drawbackground(texturebankclass& bank) {
     clearscreen();
     glPushMatrix();
@@ -282,12 +273,9 @@ void drawbackground(texturebankclass& bank) {
 } // namespace
 
 void glwin32wrapperclass::drawlogonscreen() {
-    // 1. to 3.
     drawbackground(drawing->bank);
-    // 4.
     drawtext(drawing->bank, nulltext, -0.15f, 0, textz, "Loging on To Server");
     drawtext(drawing->bank, nulltext, -0.15f, -0.05f, textz, "Esc to Abort");
-    // 5.
     swapglbuffers();
 }
 
@@ -423,7 +411,7 @@ int corvaneclient(int argc, char** argv, std::ostream& out, std::ostream& err) {
     clocksourceclass& clock = replay ? static_cast<clocksourceclass&>(replay->clock) : machineclock;
     keyboardsourceclass& keys = replay ? static_cast<keyboardsourceclass&>(*replay) : machinekeys;
     installterminationhandlers();
-    // 1. The application object: the window, the GL context and the global objects.
+    // The application object: the window, the GL context and the global objects.
     application = new glwin32wrapperclass(clock, keys, recorder.get(), replay.get());
     glwin32wrapperclass* app = application;
     if (dump)
@@ -433,11 +421,9 @@ int corvaneclient(int argc, char** argv, std::ostream& out, std::ostream& err) {
         app->showglfailure();
         return 0;
     }
-    // 2.
     app->announce();
-    // 3.
     app->runloop();
-    // 4. The stop order; the application object itself lives on to the end of the program.
+    // The stop order; the application object itself lives on to the end of the program.
     app->freeglobals();
     return quitexitcode();
 }

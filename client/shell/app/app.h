@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The client program: its window with the GL context, the log-on handshake, the main loop with its
 // states (logging on, loading, running, ending) and the stop order. One thread runs it all: link

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The client's global objects beside the game: its sound (the sound layer with the effects, the
 // music and the voice clips) and its drawing (the texture bank, the interface's part of a frame

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/shell/app/glwindow.h"
 
 #include "client/render/drawstate.h"
@@ -18,10 +19,9 @@ windowhandle contextwindow = 0;
 
 bool createglwindow(windowhandle window, int width, int height, int colourbits, int depthbits,
                     bool modechange) {
-    // 1. The desktop's mode stays as it is.
+    // The desktop's mode stays as it is.
     if (modechange)
         return false;
-    // 2. and 3.
     glpixelformat request;
     request.colourbits = colourbits;
     request.depthbits = depthbits;
@@ -30,11 +30,9 @@ bool createglwindow(windowhandle window, int width, int height, int colourbits, 
         return false;
     context = std::move(made);
     contextwindow = window;
-    // 4.
     showcursor(window, false);
-    // 5.
     movewindow(window, 0, 0, width, height);
-    // 6. The window may not have its final size yet (the move is a request): the size asked for
+    // The window may not have its final size yet (the move is a request): the size asked for
     // is the rectangle it gets.
     int x = 0, y = 0, w = width, h = height;
     if (!windowrectangle(window, x, y, w, h) || w != width || h != height) {
@@ -42,20 +40,16 @@ bool createglwindow(windowhandle window, int width, int height, int colourbits, 
         h = height;
     }
     glViewport(0, 0, std::max(w, h), std::min(w, h));
-    // 7.
     glClearColor(0, 0, 0, 0.5f);
-    // 8.
     setprojection();
     clearscreen();
     return true;
 }
 
 void destroyglwindow() {
-    // 1. The display mode was never changed, so there is nothing to restore.
-    // 2.
+    // The display mode was never changed, so there is nothing to restore.
     if (contextwindow)
         showcursor(contextwindow, true);
-    // 3.
     context.reset();
     contextwindow = 0;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The client window's rendering context and fixed projection, and the drawing state that every
 // drawing routine takes for granted on entry and leaves so on exit: texturing on, vertex and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The client's clock and keyboard: the platform's, behind the sources the frame timing and the key
 // poll read. Only the client program includes this; the runner and the tests keep to the scripted

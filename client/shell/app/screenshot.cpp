@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/shell/app/screenshot.h"
 
 #include "platform/glx.h"
@@ -24,7 +25,6 @@ std::vector<unsigned char> screenshotfile(uint16_t width, uint16_t height, const
     file[14] = static_cast<unsigned char>(height & 0xFF);
     file[15] = static_cast<unsigned char>(height >> 8);
     file[16] = 24;
-    // 4.
     unsigned char* out = file.data() + 18;
     for (size_t p = 0; p < pixels; ++p) {
         out[p * 3] = rgb[p * 3 + 2];
@@ -35,7 +35,6 @@ std::vector<unsigned char> screenshotfile(uint16_t width, uint16_t height, const
 }
 
 void takescreenshot(windowhandle window) {
-    // 1.
     unsigned n = 0;
     std::string name;
     for (;; ++n) {
@@ -45,18 +44,17 @@ void takescreenshot(windowhandle window) {
             break;
         std::fclose(existing);
     }
-    // 3. The screen's size, as 16-bit values.
+    // The screen's size, as 16-bit values.
     const uint16_t width = static_cast<uint16_t>(screenwidth());
     const uint16_t height = static_cast<uint16_t>(screenheight());
     std::vector<unsigned char> rgb(size_t(width) * size_t(height) * 3);
     if (rgb.empty() || !readwindowpixels(window, width, height, rgb.data()))
         return;
-    // 2. The file is made only once there is a picture for it, so a failed read leaves no empty
+    // The file is made only once there is a picture for it, so a failed read leaves no empty
     // file that would take a number.
     FILE* file = std::fopen(name.c_str(), "wb");
     if (!file)
         return;
-    // 4. and 5.
     const std::vector<unsigned char> bytes = screenshotfile(width, height, rgb.data());
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);

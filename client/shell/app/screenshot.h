@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // F12's picture of the screen: an uncompressed 24-bit TGA in the working folder under the first
 // free name of the numbered series screenshot000.tga, screenshot001.tga, ... (screenshot1000.tga

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The channel handles both backends give out: a handle is serial × 64 + channel, with a serial of
 // 1 or more, so a plain channel number 0 to 63 can still name a channel and a kept handle of an

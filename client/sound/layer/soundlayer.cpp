@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/sound/layer/soundlayer.h"
 #include "client/sound/layer/channelhandles.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound layer the game plays through: 64 mixing channels of samples placed in 3-D around one
 // listener, file streams with an end-of-stream notice, and tracker-module songs. The game's sound

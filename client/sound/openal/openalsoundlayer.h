@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound layer on OpenAL Soft: samples read by libsndfile into OpenAL buffers, the 64 channels
 // as 64 OpenAL sources, streams and songs fed into queued buffers by a feeder thread of the layer's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound layer with no output: every call is checked and answered as the layer's rules say, and
 // nothing is heard. Time passes at once: a sound played without looping has ended by the next

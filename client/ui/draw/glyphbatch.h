@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Many strings of the font drawn in one GL draw. Each character is the glyph quad and font cell
 // that drawtext would draw, at the place drawtext would put it (the first glyph centred on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/ui/draw/interfacedraw.h"
 
 #include <GL/gl.h>
@@ -29,7 +30,7 @@ void blendon() {
 
 void drawflightpanel(texturebankclass& bank, const shipclass& ship) {
     const origin& p = flightpanel;
-    // 2.1. The panel's backing, 0.34 square, centred on the origin.
+    // The panel's backing, 0.34 square, centred on the origin.
     bank.selectgeometry(1, 0, true);
     bank.bindtexture(textureset::hud, 0, false);
     glLoadIdentity();
@@ -38,7 +39,7 @@ void drawflightpanel(texturebankclass& bank, const shipclass& ship) {
     blendon();
     bank.drawquad(0);
     glDisable(GL_BLEND);
-    // 2.2. The rows' texts go to the screen in one draw, in the order the rows list them.
+    // The rows' texts go to the screen in one draw, in the order the rows list them.
     const flightreadoutclass f = flightreadout(ship);
     const float labelx = p.x - 0.13f, numberx = p.x - 0.07f;
     glyphbatchclass text(bank);
@@ -57,7 +58,7 @@ void drawflightpanel(texturebankclass& bank, const shipclass& ship) {
 
 void drawsystemspanel(texturebankclass& bank, const shipclass& ship) {
     const origin& q = systemspanel;
-    // 3.1. Two mirrored ends 1.32 apart and the middle piece between them, on the inset coordinates.
+    // Two mirrored ends 1.32 apart and the middle piece between them, on the inset coordinates.
     glLoadIdentity();
     bank.selectgeometry(1, 1, true);
     blendon();
@@ -71,7 +72,7 @@ void drawsystemspanel(texturebankclass& bank, const shipclass& ship) {
     glTranslatef(0.66f, 0, 0);
     bank.drawquad(2);
     glDisable(GL_BLEND);
-    // 3.2. One row a system, the fuel row lowest.
+    // One row a system, the fuel row lowest.
     glyphbatchclass text(bank);
     for (int k = 0; k < 5; ++k) {
         const float y = q.y + 0.043f * k + 0.02f;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interface on screen: the head-up panels and the "Docked" label over the space view, the
 // message list over both views, and the dock menu with its pages on the docked screen. Everything

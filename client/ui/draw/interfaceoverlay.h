@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interface's part of the client's frame: the display calls these hooks in the frame's order
 // and each draws its piece with the drawing routines of interfacedraw.h.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/ui/draw/interfacedraw.h"
 
 #include <GL/gl.h>
@@ -51,17 +52,14 @@ void drawlist(texturebankclass& bank, shopclass& shop, const interfaceclass& sel
 // bar is the target-bars quad (0.04 by 0.02) scaled, its bottom on the red bar's bottom.
 void drawsliderbars(texturebankclass& bank, double level, double value) {
     const float r = static_cast<float>(level), v = static_cast<float>(value);
-    // 1.
     bank.selectgeometry(6, 0, false);
     bank.bindtexture(textureset::effect, barimage, false);
-    // 2.
     glLoadIdentity();
     glTranslatef(-0.3f, 0.05f, hudz);
     glColor4f(1, 0, 0, 1);
     glScalef(4, 40, 1);
     bank.drawquad(1);
     glScalef(0.25f, 0.025f, 1);
-    // 3.
     if (r > 0.001f) {
         glTranslatef(0, 0.4f * r, 0);
         glTranslatef(0, -0.4f, 0);
@@ -70,7 +68,6 @@ void drawsliderbars(texturebankclass& bank, double level, double value) {
         bank.drawquad(1);
         glScalef(0.25f, 1 / (40 * r), 1);
     }
-    // 4.
     glLoadIdentity();
     glTranslatef(-0.3f, 0.05f, hudz);
     if (v > 0.001f) {
@@ -84,7 +81,6 @@ void drawsliderbars(texturebankclass& bank, double level, double value) {
         glDisable(GL_BLEND);
         glScalef(0.25f, 1 / (40 * v), 1);
     }
-    // 5.
     glColor4f(1, 1, 1, 1);
 }
 
@@ -123,14 +119,11 @@ void drawmenu(texturebankclass& bank, menuclass& menu, const calcclass& world) {
     shopclass* shop = menu.shop.get();
     if (!shop)
         return;
-    // 1.
     if (!shop->pageopen)
         drawlist(bank, *shop, menu.selector);
-    // 2.
     for (auto& page : shop->pages)
         if (page)
             drawpage(bank, *page, menu.selector, world);
-    // 3.
     const pagetextclass credits = creditstext(world);
     drawtexts(bank, {credits});
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The server's application object on a real display: the first periodic step hands 1 ms to the
 // world pass, later ones the time that really passed.
 #include "server/serverapp.h"

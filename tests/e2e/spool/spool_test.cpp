@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The server's outgoing spool on a real display: a packet reaches a live client's window in a block
 // of its own, and one for a client whose window has gone is released at once.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The other program in the platform tests: it answers posted messages, lends shared blocks, holds
 // the instance lock, and ends by signals, so the tests see a second process as the link will.
 #include "platform/platform.h"
