@@ -198,14 +198,16 @@ void unlinkheldblocksnow() {
 
 } // namespace posixinternal
 
-sharedresult createsharedblock(const char* name, uint32_t size, sharedblock& block) {
-    block = sharedblock{};
+namespace {
+
+// Makes a new block file of this name, owner-only, and registers it as held. exists when the name is
+// taken; failed (reported) when the system refuses.
+sharedresult createexclusive(const char* name, int& descriptor, std::string& path) {
+    descriptor = -1;
     if (!validname(name)) {
         return sharedresult::refused;
     }
     std::string folder;
-    int descriptor = -1;
-    std::string path;
     // A program ending elsewhere may remove the empty folder between our check and the create.
     for (int attempt = 0; attempt < 2 && descriptor < 0; ++attempt) {
         if (!posixinternal::ensuredisplayfolder(folder)) {
@@ -225,17 +227,64 @@ sharedresult createsharedblock(const char* name, uint32_t size, sharedblock& blo
         return sharedresult::failed;
     }
     fchmod(descriptor, 0600);
+    return sharedresult::ok;
+}
+
+void discard(const std::string& path, int descriptor) {
+    unlink(path.c_str());
+    close(descriptor);
+}
+
+} // namespace
+
+sharedresult createsharedblock(const char* name, uint32_t size, sharedblock& block) {
+    block = sharedblock{};
+    int descriptor = -1;
+    std::string path;
+    sharedresult made = createexclusive(name, descriptor, path);
+    if (made != sharedresult::ok) {
+        return made;
+    }
     // Reserving the pages now turns a full /dev/shm into a failed create instead of a SIGBUS on the
     // first write into the view.
     int reserved = size == 0 ? 0 : posix_fallocate(descriptor, 0, off_t(size));
     if (reserved != 0 || !mapblock(descriptor, size, block)) {
         fprintf(stderr, "corvane: cannot make the shared block %s of %u bytes: %s\n", path.c_str(), size,
                 strerror(reserved != 0 ? reserved : errno));
-        unlink(path.c_str());
-        close(descriptor);
+        discard(path, descriptor);
         block = sharedblock{};
         return sharedresult::failed;
     }
+    remember(path);
+    return sharedresult::ok;
+}
+
+sharedresult writesharedblock(const char* name, const void* bytes, uint32_t size) {
+    int descriptor = -1;
+    std::string path;
+    sharedresult made = createexclusive(name, descriptor, path);
+    if (made != sharedresult::ok) {
+        return made;
+    }
+    // Written through the descriptor: a write into a file the peer has shrunk meanwhile simply
+    // lands (or fails), where a store through a mapping past its new end would be a SIGBUS.
+    const auto* from = static_cast<const unsigned char*>(bytes);
+    uint32_t written = 0;
+    while (written < size) {
+        ssize_t n = pwrite(descriptor, from + written, size - written, off_t(written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            fprintf(stderr, "corvane: cannot write the shared block %s of %u bytes: %s\n", path.c_str(), size,
+                    n < 0 ? strerror(errno) : "nothing was written");
+            discard(path, descriptor);
+            return sharedresult::failed;
+        }
+        written += uint32_t(n);
+    }
+    // The name holds the block; the descriptor is not needed any more.
+    close(descriptor);
     remember(path);
     return sharedresult::ok;
 }
@@ -338,6 +387,10 @@ void closesharedblock(sharedblock& block) {
 
 void releasesharedblock(const char* name, sharedblock& block) {
     closesharedblock(block);
+    releasesharedname(name);
+}
+
+void releasesharedname(const char* name) {
     if (!validname(name)) {
         return;
     }
