@@ -82,12 +82,6 @@ int64_t datafileclass::read(void* into, size_t count) {
     return int64_t(got);
 }
 
-int datafileclass::release() {
-    const int handed = descriptor;
-    descriptor = -1;
-    return handed;
-}
-
 newfileresult writenewfile(const std::string& path, const void* data, size_t size, std::string& why) {
     // O_EXCL fails on any existing name, a link included, whatever it points to.
     const int file =

@@ -34,8 +34,9 @@ class datafileclass {
     // Reads up to count bytes at the current position: the number read, less only at the end of
     // the file; -1 (and error() unreadable) when the read fails.
     int64_t read(void* into, size_t count);
-    // Hands the open descriptor over to a reader that closes it itself; -1 when none is open.
-    int release();
+    // The open descriptor, for a library that reads it itself (libsndfile); it stays this
+    // object's, and is closed with it. -1 when none is open.
+    int handle() const { return descriptor; }
 
   private:
     int descriptor = -1;
