@@ -8,7 +8,10 @@
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
+#include <fontconfig/fontconfig.h>
+#include <malloc.h>
 #include <new>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -101,6 +104,21 @@ int terminationsignals() {
 } // namespace posixinternal
 
 void installterminationhandlers() {
+    // Every thread that allocates would otherwise get an arena of its own, up to eight per core,
+    // each reserving 64 MiB of address space: under a limit on the address space (ulimit -v) the
+    // reserves of the GL driver's threads alone then leave libraries that do not check their
+    // allocations (fontconfig, Mesa) to crash. Two arenas serve the few threads that allocate.
+    mallopt(M_ARENA_MAX, 2);
+    // Mesa's software renderer starts a thread per core, each with a stack of its own, and crashes
+    // when it cannot: under such a limit it is asked for two, unless the user chose a number.
+    rlimit space{};
+    if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
+        setenv("LP_NUM_THREADS", "2", 0);
+    }
+    // Fontconfig reads its configuration when the first box needs a font, and crashes on a
+    // configuration it could read only in part for want of memory: it is read now, while the
+    // program has used little.
+    FcInit();
     std::set_terminate(onuncaught);
     if (wakepipe[0] < 0 && pipe2(wakepipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         wakepipe[0] = wakepipe[1] = -1;

@@ -105,7 +105,12 @@ bool pumpmessagesfor(uint32_t durationms);
 // reader that has gone fails instead. An allocation that fails where nothing checks it (the
 // std::bad_alloc nothing caught) ends the program with exit code 1 after "<program>: out of
 // memory" on standard error and, when it can still be shown, a box saying so; its shared blocks
-// are released. Any other exception nothing caught still aborts, its blocks released.
+// are released. Any other exception nothing caught still aborts, its blocks released. The C
+// library's allocator is held to two arenas, so that the threads of the libraries used (the GL
+// driver's above all) do not reserve the address space a limit leaves; under a limit on the
+// address space Mesa's software renderer is asked for two threads (LP_NUM_THREADS, unless set);
+// and fontconfig reads its configuration now, not at the first box. Called before any thread
+// starts.
 void installterminationhandlers();
 // True once one of those signals has arrived after installterminationhandlers.
 bool terminationrequested();
