@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/sim/movement.h"
+#include "common/movement.h"
 
 struct particleclass {
     movementclass movement; // position relative to its ship, heading, velocity
