@@ -30,8 +30,13 @@ packetprocessclass::packetprocessclass(const char* ownprefix, const char* peerpr
     : ownprefix(ownprefix), peerprefix(peerprefix) {}
 
 packetprocessclass::~packetprocessclass() {
+    freeallblocks();
+}
+
+void packetprocessclass::freeallblocks() {
     for (auto& [number, held] : blocks)
         releasesharedblock(held->name.c_str(), held->block);
+    blocks.clear();
 }
 
 std::optional<uint32_t> packetprocessclass::createblock(const packet& p, uint32_t base, const uint8_t* prefix,

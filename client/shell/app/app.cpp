@@ -11,6 +11,7 @@
 #include "client/sim/worldhooks.h"
 #include "common/random.h"
 #include "common/virtualkeys.h"
+#include "platform/clock.h"
 #include "platform/glx.h"
 #include "platform/messagebox.h"
 
@@ -198,6 +199,7 @@ void glwin32wrapperclass::runloop() {
 
 bool glwin32wrapperclass::runpass() {
     const bool quit = pumpmessages();
+    link.keepannouncing(tickcount());
     if (replay && !replaypass())
         return false;
     if (!glwindowready())
