@@ -61,6 +61,7 @@ int trapdepth = 0;
 int trappederror = 0;
 // The serials of the requests that failed while a trap collects them (watchwindows).
 std::vector<unsigned long>* trappedserials = nullptr;
+uint32_t userinput = 0; // tickcount of the last key or button press, never 0 once there was one
 // Windows of other programs watched for their end, each with the window told of it.
 std::unordered_map<Window, Window> watched;
 
@@ -242,6 +243,10 @@ void translate(XEvent& event) {
 }
 
 void dispatchevent(XEvent& event) {
+    // Input events come only from windows whose input this program selected: its own.
+    if ((event.type == KeyPress || event.type == ButtonPress) && !event.xany.send_event) {
+        userinput = tickcount() | 1;
+    }
     if (event.type == MappingNotify) {
         XRefreshKeyboardMapping(&event.xmapping);
         return;
@@ -462,6 +467,10 @@ bool waitforinput(uint32_t timeoutms) {
 bool quitpending() {
     converttermination();
     return quitposted;
+}
+
+uint32_t lastuserinput() {
+    return userinput;
 }
 
 int virtualkeyof(unsigned long keysym) {

@@ -62,6 +62,11 @@ bool waitforinput(uint32_t timeoutms);
 // True while a quit is posted and not yet reported by a pump (the boxes look without taking it).
 bool quitpending();
 
+// The time (tickcount) of the last key or button press this program received, in any of its
+// windows, boxes or its tray icon; 0 before any. A program the user has just worked with may take
+// the keyboard focus for a box it opens, as one in the background may not.
+uint32_t lastuserinput();
+
 // The virtual-key code of an X keysym for wmkeydown (0 when the key has none).
 int virtualkeyof(unsigned long keysym);
 

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# A client started before its server logs on when the server comes, and a client whose server has
-# gone knows it: it releases the blocks that server never freed and logs on to the next server,
-# whose boxes then show its texts.
+# A client started before its server logs on when the server comes, and the server's box for its
+# text leaves the game the keyboard; a client whose server has gone knows it: it releases the
+# blocks that server never freed and logs on to the next server, whose boxes then show its texts.
 source "$(dirname "$0")/lib.sh"
 
 heldblocks() { find "$(blockfolder)" -maxdepth 1 -name 'clientpacket*' 2>/dev/null | grep -c . || true; }
@@ -16,6 +16,11 @@ startserver
 waitfor 10 atleastpasses 1 "$work/game.rec" run || fail "the client never logged on to the late server"
 xdotool windowfocus --sync "$(clientwindow)" key F11
 waitfor 10 haswindow "$caption" || fail "no box of the late server for F11"
+# The box leaves the game its keyboard, so the game goes on drawing its frames.
+frames() { grep -c '^# frame$' "$work/game.rec" || true; }
+drawn=$(frames)
+waitfor 10 eval '[ "$(frames)" -gt $((drawn + 20)) ]' || fail "the game stopped drawing when the box came"
+[ "$(xdotool getwindowfocus)" = "$(clientwindow)" ] || fail "the server's box took the game's focus"
 
 # The server stops answering, so the client's next texts wait in their blocks; then it is killed,
 # which destroys its window.
