@@ -61,7 +61,9 @@ int trapdepth = 0;
 int trappederror = 0;
 // The serials of the requests that failed while a trap collects them (watchwindows).
 std::vector<unsigned long>* trappedserials = nullptr;
-uint32_t userinput = 0; // tickcount of the last key or button press, never 0 once there was one
+bool hadinput = false;  // a key or button press has come
+uint32_t userinput = 0; // tickcount of the last one
+Time userinputtime = 0; // the X server's time of it
 // Windows of other programs watched for their end, each with the window told of it.
 std::unordered_map<Window, Window> watched;
 
@@ -245,7 +247,9 @@ void translate(XEvent& event) {
 void dispatchevent(XEvent& event) {
     // Input events come only from windows whose input this program selected: its own.
     if ((event.type == KeyPress || event.type == ButtonPress) && !event.xany.send_event) {
-        userinput = tickcount() | 1;
+        userinput = tickcount();
+        hadinput = true;
+        userinputtime = event.type == KeyPress ? event.xkey.time : event.xbutton.time;
     }
     if (event.type == MappingNotify) {
         XRefreshKeyboardMapping(&event.xmapping);
@@ -469,8 +473,12 @@ bool quitpending() {
     return quitposted;
 }
 
-uint32_t lastuserinput() {
-    return userinput;
+uint32_t sincelastuserinput() {
+    return hadinput ? tickcount() - userinput : UINT32_MAX;
+}
+
+unsigned long lastuserinputtime() {
+    return userinputtime;
 }
 
 int virtualkeyof(unsigned long keysym) {

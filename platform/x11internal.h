@@ -62,10 +62,13 @@ bool waitforinput(uint32_t timeoutms);
 // True while a quit is posted and not yet reported by a pump (the boxes look without taking it).
 bool quitpending();
 
-// The time (tickcount) of the last key or button press this program received, in any of its
-// windows, boxes or its tray icon; 0 before any. A program the user has just worked with may take
+// Milliseconds since the last key or button press this program received, in any of its windows,
+// boxes or its tray icon; UINT32_MAX before any. A program the user has just worked with may take
 // the keyboard focus for a box it opens, as one in the background may not.
-uint32_t lastuserinput();
+uint32_t sincelastuserinput();
+// The X server's time of that press (0 before any), for telling a window manager which user action
+// a window answers.
+unsigned long lastuserinputtime();
 
 // The virtual-key code of an X keysym for wmkeydown (0 when the key has none).
 int virtualkeyof(unsigned long keysym);

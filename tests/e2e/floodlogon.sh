@@ -14,10 +14,15 @@ if nm -D "$server" 2>/dev/null | grep -q __asan_init || ldd "$server" | grep -q 
     sanitized=true
 fi
 smallagain() { [ "$(residentkb)" -lt 10240 ]; }
+# Reports the memory once it is small again (or 5 s after the flood of $1), and fails when it is not.
+settledkb() {
+    waitfor 5 smallagain || true
+    echo "resident after the flood of $1: $(residentkb) kB"
+    $sanitized || smallagain || fail "the server holds $(residentkb) kB after the flood of $1"
+}
 
 startserver
 window=$(windows '^Corvane Server$' | head -n1)
-report=""
 # Floods the server with $2 messages of kind $1 while it is stopped, so that a probe's announcement
 # waits behind all of them, and logs the probe on; the time it took goes into the report.
 logonbehind() {
@@ -31,19 +36,16 @@ logonbehind() {
     kill -CONT "$serverpid"
     waitfor 20 outputline "probe$name" '^clientid ' || fail "no log-on behind the $name flood"
     ended=$(date +%s%N)
-    report="${report:+$report, }log-on behind the $name flood $(((ended - started) / 1000000)) ms"
+    echo "log-on behind the $name flood: $(((ended - started) / 1000000)) ms"
 }
 logonbehind announce 200000
-if ! $sanitized; then
-    waitfor 5 smallagain || fail "the server holds $(residentkb) kB after the flood of announcements"
-fi
+settledkb announcements
 logonbehind packet 200000
 start floodfree "$forgeflood" "$window" free 200000
 waitfor 120 outputline floodfree '^sent ' || fail "the flood of free notices never ended"
-if ! $sanitized; then
-    waitfor 5 smallagain || fail "the server holds $(residentkb) kB after the flood of packets"
-fi
+settledkb "packets and free notices"
 alive "$serverpid" || fail "the server ended"
 lines=$(wc -l <"$work/server.err")
+echo "lines logged: $lines"
 [ "$lines" -le 200 ] || fail "600,000 forged messages took $lines lines of the server's log"
-echo "ok: $report; $(residentkb) kB resident after; $lines lines logged"
+echo "ok"
