@@ -58,7 +58,7 @@ std::vector<artfile> catalogue() {
     add("texture_high", "txt0.tga", [](const std::string& p) { rgba(p, drawfontimage(1024, 512), tag); });
     add("texture", "projectile0.tga", [](const std::string& p) { rgba(p, drawprojectile(64)); });
     add("texture", "particle0.tga", [](const std::string& p) { rgbaraw(p, drawparticle(64)); });
-    add("texture", "sheald0.tga", [](const std::string& p) { rgba(p, drawshield(256)); });
+    add("texture", "sheald0.tga", [](const std::string& p) { rgba(p, drawsheald(256)); });
     add("texture", "effect0.tga", [](const std::string& p) { rgba(p, drawflash(256)); });
     add("texture", "effect1.tga", [](const std::string& p) { rgba(p, drawbracket(128, 256)); });
     add("texture", "effect2.tga", [](const std::string& p) { rgbaraw(p, drawbar(64, 32)); });
