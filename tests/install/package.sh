@@ -112,6 +112,12 @@ desktop)
     done
     grep -qF "<release version=\"$CORVANE_VERSION\"" "$unpacked/usr/share/metainfo/$metainfo" ||
         { echo "FAIL: the AppStream release is not $CORVANE_VERSION" >&2; exit 1; }
+    # Each screenshot it names is one the tree holds (made by tools/metainfo-screenshots.sh).
+    shots=$(grep -o '/packaging/screenshots/[a-z]*\.png' "$unpacked/usr/share/metainfo/$metainfo")
+    [ -n "$shots" ] || { echo "FAIL: the AppStream description shows no screenshot" >&2; exit 1; }
+    for shot in $shots; do
+        [ -s "$CORVANE_SOURCE$shot" ] || { echo "FAIL: no screenshot $shot in the tree" >&2; exit 1; }
+    done
     echo "ok: ${#launchers[@]} launchers and the AppStream description valid"
     ;;
 
