@@ -11,6 +11,8 @@ shift
 unset DISPLAY
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The programs run in a folder of their own, which their answers leave empty.
+mkdir "$work/run"
 failed=0
 fail() {
     echo "FAIL: $*" >&2
@@ -19,7 +21,7 @@ fail() {
 for program in "$@"; do
     name=$(basename "$program")
     run() {
-        (cd "$work" && exec "$program" "$@") >"$work/out" 2>"$work/err"
+        (cd "$work/run" && exec "$program" "$@") >"$work/out" 2>"$work/err"
         code=$?
     }
     run --version
@@ -35,7 +37,7 @@ for program in "$@"; do
     [ "$(wc -l <"$work/err")" -eq 2 ] && grep -q frobnicate "$work/err" &&
         [ "$(tail -n1 "$work/err" | cut -d' ' -f1-2)" = "usage: $name" ] ||
         fail "$name --frobnicate says: $(cat "$work/err")"
-    [ -z "$(ls "$work")" ] || [ "$(ls "$work")" = "$(printf 'err\nout')" ] || fail "$name left files: $(ls "$work")"
+    [ -z "$(ls -A "$work/run")" ] || fail "$name left files: $(ls -A "$work/run")"
 done
 [ $failed -eq 0 ] && echo "ok: $# programs"
 exit $failed

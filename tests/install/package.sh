@@ -13,12 +13,17 @@ set -Eeuo pipefail
 mode=${1:?usage: package.sh build|lint|desktop|run}
 metainfo=io.github.corvane.corvane.metainfo.xml
 
+# The run mode takes the end-to-end tests' own fail, which also ends what they started.
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
 # The one package file NAME_VERSION_*.deb.
 package() {
     local found=("$CORVANE_PACKAGE_DIR/${1:-corvane}_${CORVANE_VERSION}"_*.deb)
     [ ${#found[@]} -eq 1 ] && [ -f "${found[0]}" ] || {
-        echo "FAIL: expected one package ${1:-corvane} $CORVANE_VERSION in $CORVANE_PACKAGE_DIR" >&2
-        exit 1
+        fail "expected one package ${1:-corvane} $CORVANE_VERSION in $CORVANE_PACKAGE_DIR"
     }
     echo "${found[0]}"
 }
@@ -28,7 +33,7 @@ holds() {
     local listing=$1 path
     shift
     for path in "$@"; do
-        grep -qxF "$path" <<<"$listing" || { echo "FAIL: the package lacks $path" >&2; exit 1; }
+        grep -qxF "$path" <<<"$listing" || fail "the package lacks $path"
     done
 }
 
@@ -57,28 +62,25 @@ build)
         fi
     done
     if grep '^\./usr/share/corvane/' <<<"$listing"; then
-        echo "FAIL: the programs' package holds data" >&2
-        exit 1
+        fail "the programs' package holds data"
     fi
     if grep -vE '^\./usr/(|share/|share/corvane/.*|share/doc/|share/doc/corvane-data/.*)$' <<<"$datalisting"; then
-        echo "FAIL: the data package holds more than the data and its documents" >&2
-        exit 1
+        fail "the data package holds more than the data and its documents"
     fi
     # Only the data folders are packaged, never what a game played from the build folder wrote.
     if grep -E '/(screenshot[0-9]+\.tga|userlist\.dat)$' <<<"$datalisting"; then
-        echo "FAIL: the package holds a player's files" >&2
-        exit 1
+        fail "the package holds a player's files"
     fi
-    [ "$(dpkg-deb -f "$data" Architecture)" = all ] || { echo "FAIL: the data package is not Architecture: all" >&2; exit 1; }
-    [ -z "$(dpkg-deb -f "$data" Depends)" ] || { echo "FAIL: the data package depends on something" >&2; exit 1; }
+    [ "$(dpkg-deb -f "$data" Architecture)" = all ] || fail "the data package is not Architecture: all"
+    [ -z "$(dpkg-deb -f "$data" Depends)" ] || fail "the data package depends on something"
     depends=$(dpkg-deb -f "$deb" Depends)
     echo "Depends: $depends"
     # The data of exactly this version, OpenGL under GLVND (the game links libOpenGL and libGLX)
     # and OpenAL for its sound.
     grep -q "corvane-data (= $CORVANE_VERSION)" <<<"$depends" ||
-        { echo "FAIL: no dependency on corvane-data $CORVANE_VERSION" >&2; exit 1; }
+        fail "no dependency on corvane-data $CORVANE_VERSION"
     for library in libc6 libx11-6 libglx0 libopengl0 libglu1 libopenal1; do
-        grep -q "$library" <<<"$depends" || { echo "FAIL: no dependency on $library" >&2; exit 1; }
+        grep -q "$library" <<<"$depends" || fail "no dependency on $library"
     done
     echo "ok: $deb, $data"
     ;;
@@ -89,8 +91,7 @@ lint)
         grep -v 'running with root privileges' || true)
     [ -z "$report" ] || printf '%s\n' "$report"
     if grep -q '^E:' <<<"$report"; then
-        echo "FAIL: lintian reports errors" >&2
-        exit 1
+        fail "lintian reports errors"
     fi
     echo "ok: no lintian error"
     ;;
@@ -107,16 +108,16 @@ desktop)
     for check in "validate --pedantic --no-net $unpacked/usr/share/metainfo/$metainfo" \
         "validate-tree --pedantic --no-net $unpacked"; do
         # shellcheck disable=SC2086
-        said=$(appstreamcli $check 2>&1) || { echo "FAIL: appstreamcli $check: $said" >&2; exit 1; }
-        [ "$said" = "✔ Validation was successful." ] || { echo "FAIL: appstreamcli $check: $said" >&2; exit 1; }
+        said=$(appstreamcli $check 2>&1) || fail "appstreamcli $check: $said"
+        [ "$said" = "✔ Validation was successful." ] || fail "appstreamcli $check: $said"
     done
     grep -qF "<release version=\"$CORVANE_VERSION\"" "$unpacked/usr/share/metainfo/$metainfo" ||
-        { echo "FAIL: the AppStream release is not $CORVANE_VERSION" >&2; exit 1; }
+        fail "the AppStream release is not $CORVANE_VERSION"
     # Each screenshot it names is one the tree holds (made by tools/metainfo-screenshots.sh).
     shots=$(grep -o '/packaging/screenshots/[a-z]*\.png' "$unpacked/usr/share/metainfo/$metainfo")
-    [ -n "$shots" ] || { echo "FAIL: the AppStream description shows no screenshot" >&2; exit 1; }
+    [ -n "$shots" ] || fail "the AppStream description shows no screenshot"
     for shot in $shots; do
-        [ -s "$CORVANE_SOURCE$shot" ] || { echo "FAIL: no screenshot $shot in the tree" >&2; exit 1; }
+        [ -s "$CORVANE_SOURCE$shot" ] || fail "no screenshot $shot in the tree"
     done
     echo "ok: ${#launchers[@]} launchers and the AppStream description valid"
     ;;

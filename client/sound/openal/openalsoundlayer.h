@@ -10,10 +10,10 @@
 // distance model, clamped, rolloff 1, with each sample's minimum and maximum distance as the
 // reference and maximum distance. The whole mix plays at headroom times the volumes asked for, all
 // in proportion: a battle's engines, shots and song together reach several times full scale, and
-// what still gets past is held by OpenAL Soft's output limiter. Doppler: OpenAL's own shift with the speed of
-// sound 340 and the given factor. Every call may come from any thread; all are serialised by one lock, and
-// callbacks run outside it. Closing a stream from another thread waits for end callbacks under way, so once
-// streamclose returns no callback of that stream runs.
+// what still gets past is held by OpenAL Soft's output limiter. Doppler: OpenAL's own shift with
+// the speed of sound 340 and the given factor. Every call may come from any thread; all are
+// serialised by one lock, and callbacks run outside it. Closing a stream from another thread waits
+// for end callbacks under way, so once streamclose returns no callback of that stream runs.
 #include <condition_variable>
 #include <memory>
 #include <mutex>
