@@ -16,26 +16,11 @@ d = json.loads(lines[-1])
 print($1)"
 }
 holds() { [ "$(state "$1")" = True ]; }
-# The game's own milliseconds in the whole lines of the dump from byte $1 on (the first piece is
-# the end of a line in writing when $1 fell inside it).
-gamemsfrom() {
-    tail -c +"$(($1 + 1))" "$work/game.jsonl" | python3 -c "
-import json, sys
-pieces = sys.stdin.read().split('\\n')[:-1]
-try:
-    json.loads(pieces[0])
-except (IndexError, ValueError):
-    pieces = pieces[1:]
-print(sum(json.loads(line)['ms'] for line in pieces))"
-}
-atleastgamems() { [ "$(gamemsfrom "$1")" -ge "$2" ]; }
 # Waits until the game has run $1 seconds of its own time: on a busy machine a second of the
 # game takes longer than a second of the clock, and the ship coasts by the game's time.
 playfor() {
-    local from
-    from=$(stat -c %s "$work/game.jsonl")
-    waitfor 60 atleastgamems "$from" "$(python3 -c "print(int($1 * 1000))")" ||
-        fail "the game did not run $1 s of its own time"
+    python3 "$clienthere/gametime.py" "$work/game.jsonl" "$(stat -c %s "$work/game.jsonl")" \
+        "$(awk "BEGIN { print int($1 * 1000) }")" || fail "the game did not run $1 s of its own time"
 }
 # Holds a key for $2 seconds of the game's time.
 hold() {
