@@ -21,6 +21,7 @@ constexpr size_t maxfilesize = size_t(tgamaxside) * tgamaxside * 4 + headersize 
 
 // Blocks from this size up are mapped whole.
 constexpr size_t mappedsize = size_t(4) << 20;
+constexpr size_t hugepage = size_t(2) << 20;
 
 // A file's bytes in memory, or why they could not be had. A regular file says its size and is
 // read in one go into a block of that size; a pipe is read into a block that doubles as it fills.
@@ -133,11 +134,18 @@ void tgafreeblock::operator()(uint8_t* bytes) const noexcept {
 tgablock tgaallocate(size_t size) {
     if (size < mappedsize)
         return tgablock(new (std::nothrow) uint8_t[size]);
-    void* base =
-        mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    // Laid on huge pages where the system gives them: a 16 MB picture is then eight pages to fault
+    // in and clear instead of four thousand. The mapping is a huge page longer, to start on one.
+    const size_t length = size + hugepage;
+    void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED)
         return tgablock();
-    return tgablock(static_cast<uint8_t*>(base), tgafreeblock{base, size});
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(base) + hugepage - 1) & ~uintptr_t(hugepage - 1);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(start);
+    madvise(bytes, size, MADV_HUGEPAGE);
+    // Faulted in now in one call; a kernel without it faults the pages in as they are written.
+    madvise(bytes, size, MADV_POPULATE_WRITE);
+    return tgablock(bytes, tgafreeblock{base, length});
 }
 
 bool tgasourceclass::read(uint8_t* out, size_t count) {
