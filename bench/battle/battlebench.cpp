@@ -78,18 +78,23 @@ struct seeded {
     seeded() { randomsource.reseed(1); }
 };
 
-struct refillworld {
+// A world of its own with silent hooks, and the battle's size.
+struct battleworld {
     seeded seed;
     silentsoundeventsclass sound;
     nomessagesclass messages;
     nodockmenuclass dockmenu;
     calcclass world{sound, messages, dockmenu};
     std::size_t ships;
+    int warmup = 0; // steps played before the clock ran
+    explicit battleworld(std::size_t ships) : ships(ships) {}
+};
+
+struct refillworld : battleworld {
     bool thrust;
     long lost = 0;
-    int warmup = 0; // steps played before the clock ran
 
-    refillworld(std::size_t n, bool thrust) : ships(n), thrust(thrust) {
+    refillworld(std::size_t n, bool thrust) : battleworld(n), thrust(thrust) {
         topup();
         double previous = -1;
         for (int w = 0; w < mostwindows; ++w) {
@@ -135,17 +140,10 @@ struct refillworld {
 // held: a ship lost is replaced at the origin, at most one per two steps as the key allows, so no
 // pile of new ships builds up. The battle is built once, played two seconds, and each repetition
 // times the next 500 steps of it.
-struct spreadworld {
-    seeded seed;
-    silentsoundeventsclass sound;
-    nomessagesclass messages;
-    nodockmenuclass dockmenu;
-    calcclass world{sound, messages, dockmenu};
-    std::size_t ships;
+struct spreadworld : battleworld {
     long steps = 0, replaced = 0;
-    int warmup = 0; // steps played before the clock ran
 
-    explicit spreadworld(std::size_t n) : ships(n) {
+    explicit spreadworld(std::size_t n) : battleworld(n) {
         const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
         const double pitch = 200.0 / side;
         for (std::size_t k = 0; k < n; ++k) {

@@ -23,25 +23,11 @@ struct particlebodyclass {
         while (heading < 0)
             heading += 360;
         heading += 0.0; // a heading of -0 becomes +0
-        const double ms = dt;
-        vx = velocitytime * vx / (ms + velocitytime);
-        vy = velocitytime * vy / (ms + velocitytime);
-        x += 0.0001 * vx * ms;
-        y += 0.0001 * vy * ms;
-        wrap(x);
-        wrap(y);
+        coast(x, y, vx, vy, velocitytime, dt);
     }
     // The velocity's time constant in ms: linearpersist × mass / 0.5.
     static constexpr double mass = 20, persist = 100;
     static constexpr double velocitytime = persist * mass / 0.5;
-
-  private:
-    static void wrap(double& c) {
-        if (c > 100)
-            c = -99.9;
-        if (c < -100)
-            c = 99.9;
-    }
 };
 
 struct particleclass {
