@@ -285,6 +285,13 @@ void refillattheorigin(benchmark::State& state) {
 
 std::map<int64_t, std::unique_ptr<spreadworld>> spreadbattles;
 
+spreadworld& spreadbattleof(int64_t ships) {
+    auto& built = spreadbattles[ships];
+    if (!built)
+        built = std::make_unique<spreadworld>(static_cast<std::size_t>(ships));
+    return *built;
+}
+
 // The step's median and 99th-percentile times, in us, of the last run of each spread battle.
 struct steptimes {
     double mean, median, slowest;
@@ -293,10 +300,7 @@ std::map<int64_t, steptimes> spreadsteps;
 
 void spreadbattle(benchmark::State& state) {
     // Built once; each repetition times the next steps of the same battle.
-    auto& built = spreadbattles[state.range(0)];
-    if (!built)
-        built = std::make_unique<spreadworld>(static_cast<std::size_t>(state.range(0)));
-    spreadworld& b = *built;
+    spreadworld& b = spreadbattleof(state.range(0));
     double ships = 0, shots = 0, hits = 0;
     std::vector<double> times;
     times.reserve(timedsteps);
@@ -342,22 +346,32 @@ void spreadbattle(benchmark::State& state) {
     state.counters["realtime"] = benchmark::Counter(steps * stepms / 1000, benchmark::Counter::kIsRate);
 }
 
-void hitpass(benchmark::State& state) {
-    refillworld& b = settledworld(state.range(0), state.range(1));
-    const bool allpairs = state.range(2) != 0;
+// The hit pass alone, repeated on a settled battle with every shield raised, so that the passes
+// change nothing but the shields and ripples.
+void timehitpass(benchmark::State& state, calcclass& world, bool allpairs) {
     auto shield = [](shipclass& ship) { ship.systems[shealdtype]->psi = 1e7; };
-    shield(*b.world.playership());
-    for (const auto& ship : b.world.others)
+    shield(*world.playership());
+    for (const auto& ship : world.others)
         shield(*ship);
     for (auto _ : state) {
         if (allpairs)
-            b.world.projectiles->hitpassallpairs(b.world);
+            world.projectiles->hitpassallpairs(world);
         else
-            b.world.projectiles->hitpassgrid(b.world);
+            world.projectiles->hitpassgrid(world);
     }
-    state.counters["ships"] = static_cast<double>(b.world.others.size());
-    state.counters["shots"] = static_cast<double>(b.world.projectiles->list.size());
+    state.counters["ships"] = static_cast<double>(world.others.size());
+    state.counters["shots"] = static_cast<double>(world.projectiles->list.size());
     state.SetLabel(allpairs ? "all pairs" : "grid");
+}
+
+void hitpass(benchmark::State& state) {
+    timehitpass(state, settledworld(state.range(0), state.range(1)).world, state.range(2) != 0);
+}
+
+// On the spread battle as its last timed step left it (it runs after the spread battle's timings,
+// whose world its raised shields would change).
+void spreadhitpass(benchmark::State& state) {
+    timehitpass(state, spreadbattleof(state.range(0)).world, state.range(1) != 0);
 }
 
 } // namespace
@@ -383,6 +397,10 @@ BENCHMARK(spreadbattle)
 BENCHMARK(hitpass)
     ->ArgsProduct({{1000}, {0, 1}, {0, 1}})
     ->ArgNames({"ships", "thrust", "allpairs"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(spreadhitpass)
+    ->ArgsProduct({{1000, 10000}, {0, 1}})
+    ->ArgNames({"ships", "allpairs"})
     ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {

@@ -93,13 +93,13 @@ hitgeometry ovaltest(double sx, double sy, double sh, double px, double py, doub
     return ovalfor(sx, sy, sh, px, py, hitradius, 1 - 1 / stretch);
 }
 
-// The hit pass through a grid of the shots. The ships to test are taken first, in pass order,
-// each with its pose and reach; then the shots at finite positions are sorted into the cells they
-// lie in, in list order within each cell, and every cell within the widest reach of a cell holding
-// shots is marked in a bit table. A ship on an unmarked cell has no shot near it and costs one
-// look-up; any other reads the shots of the cells within its reach. The pass thus costs by the
-// shots and the ships near them; a table from cell to slot and the bits are cleared cell by cell
-// after it.
+// The hit pass through a grid of the shots. The shots at finite positions are sorted into the
+// cells they lie in, in list order within each cell, and every cell within the widest reach of the
+// hulls known so far of a cell holding shots is marked in a bit table. Then the ships are taken in
+// pass order: one on an unmarked cell has no shot near it and costs one look-up; any other (or one
+// whose hull reaches farther than the marks) reads the shots of the cells within its reach. The
+// pass thus costs by the shots and the ships near them; a table from cell to slot and the bits are
+// cleared cell by cell after it.
 struct projectilecalcclass::gridclass {
     // A reach beyond this many cells searches every shot instead of reading cells.
     static constexpr int widestspan = 4;
@@ -115,11 +115,11 @@ struct projectilecalcclass::gridclass {
         shipclass* ship;
         shippose pose;
         hullshape shape;
-        int column, row; // column < 0: lies nowhere, no shot can hit it
+        int column, row;
     };
-    std::vector<testedship> ships;
-    int widest = 0;         // the largest span of the ships tested this pass
-    bool everyshot = false; // some ship searches every shot
+    std::vector<testedship> close; // the ships that may have shots near them, in pass order
+    shipclass* lastship = nullptr; // the last ship tested, this pass
+    int markedspan = 0;            // cells each way the bits were marked around each shot's cell
 
     std::vector<uint32_t> slotofcell =
         std::vector<uint32_t>(cellsacross * cellsacross, 0); // slot + 1 of a cell holding shots, or 0
@@ -153,8 +153,13 @@ struct projectilecalcclass::gridclass {
     void beginpass() {
         lastshape = shapeof(shipcatalogue.hitradius, shipcatalogue.stretch);
         lastmodel = -1;
-        widest = 0;
-        everyshot = false;
+        lastship = nullptr;
+        // The reach of every hull read so far, and of the row the catalogue holds now, which a
+        // model past the rows would take.
+        markedspan = std::max(lastshape.span, 0);
+        for (const std::optional<hullshape>& hull : hulls)
+            if (hull)
+                markedspan = std::max(markedspan, hull->span);
     }
 
     void addship(shipclass& ship) {
@@ -167,16 +172,14 @@ struct projectilecalcclass::gridclass {
             lastshape = *hull;
             lastmodel = ship.model;
         }
-        testedship t{&ship, poseof(ship), lastshape, -1, -1};
-        if (std::isfinite(t.pose.x) && std::isfinite(t.pose.y)) {
-            t.column = cellof(t.pose.x);
-            t.row = cellof(t.pose.y);
-            if (lastshape.span < 0)
-                everyshot = true;
-            else
-                widest = std::max(widest, lastshape.span);
-        }
-        ships.push_back(t);
+        lastship = &ship;
+        const shippose pose = poseof(ship);
+        // Lying nowhere, it cannot be hit.
+        if (!std::isfinite(pose.x) || !std::isfinite(pose.y))
+            return;
+        const int column = cellof(pose.x), row = cellof(pose.y), span = lastshape.span;
+        if (span < 0 || span > markedspan || near(column, row))
+            close.push_back({&ship, pose, lastshape, column, row});
     }
 
     // f(cell) for the cells within span of (column, row), row by row.
@@ -187,7 +190,7 @@ struct projectilecalcclass::gridclass {
     }
     void marknear(uint32_t cell, bool on) {
         const int column = static_cast<int>(cell % cellsacross), row = static_cast<int>(cell / cellsacross);
-        eachcell(column, row, widest, [&](uint32_t near) {
+        eachcell(column, row, markedspan, [&](uint32_t near) {
             if (on)
                 nearbits[near / 64] |= uint64_t(1) << (near % 64);
             else
@@ -249,15 +252,14 @@ struct projectilecalcclass::gridclass {
             slotofcell[cell] = 0;
         }
         markedcells.clear();
-        ships.clear();
+        close.clear();
     }
 
     struct nearshot {
         uint32_t shot; // list index
         double x, y, bearing;
     };
-    std::vector<nearshot> nearby;              // one ship's shots within its reach, in list order
-    std::vector<const testedship*> closeships; // the ships with shots near them, in pass order
+    std::vector<nearshot> nearby; // one ship's shots within its reach, in list order
 };
 projectilecalcclass::projectilecalcclass() : grid(std::make_unique<gridclass>()) {}
 projectilecalcclass::~projectilecalcclass() = default;
@@ -332,6 +334,7 @@ void projectilecalcclass::hitpassgrid(calcclass& world) {
     if (list.empty())
         return;
     g.beginpass();
+    g.gather(list);
     // The ships' records and bodies lie apart in memory: each is fetched a few ahead.
     const std::size_t count = world.others.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -346,25 +349,19 @@ void projectilecalcclass::hitpassgrid(calcclass& world) {
     shipclass& player = *world.playership();
     if (player.state == 0)
         g.addship(player);
-    g.gather(list);
-    // Only the ships with shots near them go on.
-    g.closeships.clear();
-    for (const gridclass::testedship& t : g.ships)
-        if (t.column >= 0 && (t.shape.span < 0 || g.near(t.column, t.row)))
-            g.closeships.push_back(&t);
     // A hit reads and writes the ship's shields, shield display and hull, last touched in the
     // ships' step: they are fetched a few ships ahead.
-    const std::size_t tested = g.closeships.size();
+    const std::size_t tested = g.close.size();
     for (std::size_t n = 0; n < tested; ++n) {
         if (n + 2 * prefetchahead < tested)
-            __builtin_prefetch(&g.closeships[n + 2 * prefetchahead]->ship->systems);
+            __builtin_prefetch(&g.close[n + 2 * prefetchahead].ship->systems);
         if (n + prefetchahead < tested) {
-            shipclass& ahead = *g.closeships[n + prefetchahead]->ship;
+            shipclass& ahead = *g.close[n + prefetchahead].ship;
             __builtin_prefetch(ahead.systems[shealdtype]);
             __builtin_prefetch(ahead.shielddisplay.get());
             __builtin_prefetch(&ahead.hullplates);
         }
-        const gridclass::testedship& t = *g.closeships[n];
+        const gridclass::testedship& t = g.close[n];
         const double sx = t.pose.x, sy = t.pose.y, reach = t.shape.reach, reachsquared = t.shape.reachsquared;
         // The shots inside the reach (outside when either offset exceeds it, so a reach that is
         // not a number keeps every shot), taken in list order as the plain pass meets them. Their
@@ -410,10 +407,10 @@ void projectilecalcclass::hitpassgrid(calcclass& world) {
     }
     // The catalogue is left as the plain pass leaves it: on the last ship tested, with the row of
     // the last that has one.
-    if (!g.ships.empty()) {
+    if (g.lastship) {
         if (g.lastmodel >= 0)
             shipcatalogue.selectmodel(static_cast<uint16_t>(g.lastmodel));
-        shipcatalogue.selectmodel(g.ships.back().ship->model);
+        shipcatalogue.selectmodel(g.lastship->model);
     }
     g.clear();
 }
