@@ -141,7 +141,7 @@ int pictureclass::brightest(double x0, double y0, double x1, double y1) const {
 void drawfixture::SetUp() {
     // The software renderer draws in the test's own thread: the same pictures, and no rasteriser
     // threads ending while the leak checker stops the program at its exit.
-    setenv("LP_NUM_THREADS", "0", 0);
+    setenv("LP_NUM_THREADS", "0", 1);
     before = std::filesystem::current_path();
     ASSERT_TRUE(std::filesystem::exists(gamefolder / "texture/txt0.tga"))
         << "the game's art is missing in " << gamefolder;

@@ -61,6 +61,7 @@ const char* probeusage() {
            "sends nothing (F11's \"hello\" is: corvane-probe hello).\n"
            "  --wait MS   how long to wait for the server's replies, and to listen after sending;\n"
            "              default 3000\n"
+           "  --until-freed  stop listening as soon as the server has freed every block sent\n"
            "  --help      this text\n"
            "Exit codes: 0 logged on (also when interrupted afterwards), 1 no display, 2 bad usage,\n"
            "3 no server answered in time.\n";
@@ -103,6 +104,8 @@ bool parseprobe(int argc, char** argv, probeoptions& options, bool& help) {
                 std::fprintf(stderr, "corvane-probe: --flood needs a count\n");
                 return false;
             }
+        } else if (arg == "--until-freed") {
+            options.untilfreed = true;
         } else if (arg == "--close-window") {
             options.closewindow = true;
         } else if (arg == "--listen" && more) {
@@ -219,7 +222,7 @@ int runprobe(const probeoptions& options) {
 
     const uint32_t listen = options.listenms >= 0 ? static_cast<uint32_t>(options.listenms) : options.waitms;
     if (!interrupted)
-        pumpuntil(listen, [] { return false; });
+        pumpuntil(listen, [&] { return options.untilfreed && forged.empty() && link.transport.heldblocks() == 0; });
     for (auto& [name, block] : forged)
         releasesharedblock(name.c_str(), block);
     std::printf("unfreed blocks %zu\n", link.transport.heldblocks());

@@ -22,6 +22,7 @@ struct probeoptions {
     int asid = -1;                     // the id written into the blocks in place of the probe's own
     bool closewindow = false;          // after logging on, go on without a window, as a crashed client's
     int64_t listenms = -1;             // how long to listen after sending, when not waitms
+    bool untilfreed = false;           // stop listening once every block sent is freed
 };
 
 // Parses the command line; false with a message on standard error for bad usage.
