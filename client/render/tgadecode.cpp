@@ -63,7 +63,8 @@ std::unique_ptr<uint8_t[]> allocate(int64_t size) {
     return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size_t(size)]());
 }
 
-// File pixels are blue, green, red (and alpha last); GL takes red first. Copies count pixels.
+// File pixels are blue, green, red (and alpha last); GL takes red first. Copies count pixels; out
+// may be in, turning them in place.
 void storepixels(uint8_t* out, const uint8_t* in, int64_t count, int bytesperpixel) {
     if (bytesperpixel == 4) {
         for (int64_t i = 0; i < count; ++i) {
@@ -74,11 +75,12 @@ void storepixels(uint8_t* out, const uint8_t* in, int64_t count, int bytesperpix
         }
     } else if (bytesperpixel == 3) {
         for (int64_t i = 0; i < count; ++i) {
-            out[3 * i] = in[3 * i + 2];
-            out[3 * i + 1] = in[3 * i + 1];
-            out[3 * i + 2] = in[3 * i];
+            const uint8_t blue = in[3 * i], green = in[3 * i + 1], red = in[3 * i + 2];
+            out[3 * i] = red;
+            out[3 * i + 1] = green;
+            out[3 * i + 2] = blue;
         }
-    } else {
+    } else if (out != in) {
         memcpy(out, in, size_t(count * bytesperpixel));
     }
 }
@@ -125,10 +127,10 @@ tgareading report(const char* message, const char* path, tgaimage& image, int re
 } // namespace
 
 void tgafreeblock::operator()(uint8_t* bytes) const noexcept {
-    if (base)
+    if (length > 0)
         munmap(base, length);
     else
-        delete[] bytes;
+        delete[](base ? static_cast<uint8_t*>(base) : bytes);
 }
 
 tgablock tgaallocate(size_t size) {
@@ -164,6 +166,18 @@ const uint8_t* tgasourceclass::take(size_t count) {
     return at;
 }
 
+tgablock tgasourceclass::takeblock(size_t count) {
+    if (!owned || count > remaining())
+        return tgablock();
+    uint8_t* at = owned.get() + position;
+    tgafreeblock whole = owned.get_deleter();
+    if (!whole.base)
+        whole.base = owned.get();
+    owned.release();
+    position += count;
+    return tgablock(at, whole);
+}
+
 bool tgasourceclass::skip(size_t count) {
     if (count > remaining())
         return false;
@@ -183,7 +197,7 @@ tgareading tgaDecodeFile(const char* path, tgaimage& image, unsigned flags, bool
     fclose(file);
     if (failure)
         return report(failure, path, image, 0, log);
-    tgasourceclass source(bytes.get(), size);
+    tgasourceclass source(std::move(bytes), size);
     return tgaDecode(source, path, image, flags, paletted, log);
 }
 
@@ -300,12 +314,20 @@ const char* tgaReadRaw(tgasourceclass& source, tgaimage& image) {
         return failure;
     if (int64_t(source.remaining()) < image.imagesize)
         return "File is shorter than its pixels";
+    const int bpp = image.bytesperpixel;
+    // Where the file's bytes are the source's own, the pixels stay where they were read and are
+    // turned there: no second block for them.
+    if (tgablock inplace = source.takeblock(size_t(image.imagesize))) {
+        image.data = std::move(inplace);
+        if (bpp == 3 || bpp == 4)
+            storepixels(image.data.get(), image.data.get(), image.imagesize / bpp, bpp);
+        return nullptr;
+    }
     image.data = tgaallocate(size_t(image.imagesize));
     if (!image.data)
         return "Out of memory for the pixels";
     // The file's pixels go to the image in one pass, turned to red first on the way.
     const uint8_t* pixels = source.take(size_t(image.imagesize));
-    const int bpp = image.bytesperpixel;
     if (bpp == 3 || bpp == 4)
         storepixels(image.data.get(), pixels, image.imagesize / bpp, bpp);
     else
