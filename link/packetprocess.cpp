@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "common/random.h"
 #include "link/logsummary.h"
@@ -35,7 +36,7 @@ packetprocessclass::~packetprocessclass() {
 
 void packetprocessclass::freeallblocks() {
     for (auto& [number, held] : blocks)
-        releasesharedblock(held->name.c_str(), held->block);
+        releasesharedname(held->name.c_str());
     blocks.clear();
 }
 
@@ -45,6 +46,12 @@ std::optional<uint32_t> packetprocessclass::createblock(const packet& p, uint32_
     const uint32_t size = static_cast<uint32_t>(length + prefixcount);
     if (blocks.size() >= maxheldblocks)
         releaseoldest();
+    // The prefix and the packet's bytes, as the block holds them.
+    std::vector<uint8_t> bytes(size);
+    if (prefixcount > 0)
+        std::memcpy(bytes.data(), prefix, static_cast<std::size_t>(prefixcount));
+    if (length > 0)
+        std::memcpy(bytes.data() + prefixcount, p.data, static_cast<std::size_t>(length));
     for (int attempt = 0; attempt < maxcreatedraws; ++attempt) {
         // A number this side does not hold.
         uint32_t n;
@@ -54,7 +61,7 @@ std::optional<uint32_t> packetprocessclass::createblock(const packet& p, uint32_
         } while (blocks.count(n));
         auto held = std::make_unique<memoryblock>();
         held->name = ownprefix + std::to_string(n);
-        const sharedresult made = createsharedblock(held->name.c_str(), size, held->block);
+        const sharedresult made = writesharedblock(held->name.c_str(), bytes.data(), size);
         if (made == sharedresult::exists)
             continue;
         if (made != sharedresult::ok) {
@@ -62,11 +69,6 @@ std::optional<uint32_t> packetprocessclass::createblock(const packet& p, uint32_
                          held->name.c_str(), size, describe(made));
             return std::nullopt;
         }
-        // Through the view, which is exactly size bytes long.
-        if (prefixcount > 0)
-            std::memcpy(held->block.view, prefix, static_cast<std::size_t>(prefixcount));
-        if (length > 0)
-            std::memcpy(held->block.view + prefixcount, p.data, static_cast<std::size_t>(length));
         held->order = created++;
         blocks[n] = std::move(held);
         return n;
@@ -109,7 +111,7 @@ void packetprocessclass::freeblock(uint32_t n) {
     const auto found = blocks.find(n);
     if (found == blocks.end())
         return;
-    releasesharedblock(found->second->name.c_str(), found->second->block);
+    releasesharedname(found->second->name.c_str());
     blocks.erase(found);
 }
 

@@ -15,7 +15,6 @@
 
 // A block this program created and has not released.
 struct memoryblock {
-    sharedblock block;  // the writable view of all of it
     std::string name;   // "clientpacket%u" or "serverpacket%u"
     uint64_t order = 0; // creation order, to find the oldest
 };

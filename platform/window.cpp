@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/posixinternal.h"
+#include "platform/trayicon.h"
 #include "platform/x11internal.h"
 
 #include <X11/XKBlib.h>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <poll.h>
 #include <string>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -151,10 +153,10 @@ void translatebutton(Window window, const XButtonEvent& button, bool press) {
 }
 
 void translatekey(Window window, XKeyEvent& key, bool press) {
+    // The typed characters come from the layout, as the key's code does.
     char text[16];
-    KeySym keysym = NoSymbol;
-    int length = XLookupString(&key, text, sizeof text, &keysym, nullptr);
-    int virtualkey = x11internal::virtualkeyof(keysym);
+    int length = XLookupString(&key, text, sizeof text, nullptr, nullptr);
+    int virtualkey = virtualkeyofkey(key.keycode, key.state);
     uint32_t lparam = uint32_t(key.keycode & 0xFF) << 16;
     if (virtualkey != 0) {
         call(window, press ? wmkeydown : wmkeyup, uint32_t(virtualkey), lparam);
@@ -253,6 +255,10 @@ void dispatchevent(XEvent& event) {
     }
     if (event.type == MappingNotify) {
         XRefreshKeyboardMapping(&event.xmapping);
+        x11internal::keyboardmappingchanged();
+        return;
+    }
+    if (x11internal::keyboardevent(event)) {
         return;
     }
     // The X server reports a destruction itself; one sent by another program is a forgery that
@@ -473,16 +479,47 @@ bool quitpending() {
     return quitposted;
 }
 
+void setprogramproperties(Window window) {
+    XClassHint classhint{const_cast<char*>("corvane"), const_cast<char*>("Corvane")};
+    XSetClassHint(connection, window, &classhint);
+    // A process id means something only together with the machine it runs on.
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) {
+        XTextProperty machine{};
+        char* hosts[] = {host};
+        if (XStringListToTextProperty(hosts, 1, &machine) != 0) {
+            XSetWMClientMachine(connection, window, &machine);
+            XFree(machine.value);
+        }
+    }
+    const long pid = long(getpid());
+    XChangeProperty(connection, window, atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    // The emblem in each of its sizes: width, height, then the pixels as ARGB, row by row. Xlib
+    // takes format-32 data as longs.
+    const iconresource* icon = loadicon("MAINICON");
+    std::vector<long> pictures;
+    for (int i = 0; icon != nullptr && i < icon->count; ++i) {
+        const iconimage& image = icon->images[i];
+        pictures.push_back(image.width);
+        pictures.push_back(image.height);
+        for (int p = 0; p < image.width * image.height; ++p) {
+            const int index = image.index(p);
+            pictures.push_back(index == 0 ? 0 : long(0xFF000000u | image.palette[index]));
+        }
+    }
+    if (!pictures.empty()) {
+        XChangeProperty(connection, window, atom("_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(pictures.data()), int(pictures.size()));
+    }
+}
+
 uint32_t sincelastuserinput() {
     return hadinput ? tickcount() - userinput : UINT32_MAX;
 }
 
 unsigned long lastuserinputtime() {
     return userinputtime;
-}
-
-int virtualkeyof(unsigned long keysym) {
-    return virtualkeyfromkeysym(keysym);
 }
 
 } // namespace x11internal
@@ -566,8 +603,7 @@ windowhandle createwindow(const char* title, int x, int y, int width, int height
         return 0;
     }
     settitle(window, title);
-    XClassHint classhint{const_cast<char*>("corvane"), const_cast<char*>("Corvane")};
-    XSetClassHint(connection, window, &classhint);
+    x11internal::setprogramproperties(window);
     Atom deletewindow = x11internal::atom("WM_DELETE_WINDOW");
     XSetWMProtocols(connection, window, &deletewindow, 1);
     x11internal::adoptwindow(window, std::move(procedure));

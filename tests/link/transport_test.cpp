@@ -2,7 +2,12 @@
 #include "link/clientlink.h"
 #include "link/packetprocess.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -307,4 +312,61 @@ TEST(Transport, ATakenNameIsDrawnAgain) {
     EXPECT_EQ(blockbytes(own + std::to_string(*n)), std::string("\xFF\xFF"
                                                                 "b",
                                                                 3));
+}
+
+// A process of the same user that shrinks every new block of ours to nothing the moment it appears
+// or is filled: the writer must go on, never ending on a SIGBUS.
+TEST(Transport, APeerShrinkingEachNewBlockCannotEndTheWriter) {
+    const std::string own = testprefix("shrunk"), peer = testprefix("unused");
+    packetprocessclass warmup(own.c_str(), peer.c_str());
+    const auto first = warmup.createblock(maketextpacket("x"), 0, nullptr, 0);
+    ASSERT_TRUE(first.has_value()) << "the folder exists once a block was made";
+    warmup.freeblock(*first);
+    const std::string folder = sharedblockfolder();
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MODIFY), 0);
+
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        packetprocessclass transport(own.c_str(), peer.c_str());
+        packet p;
+        p.clear();
+        p.length = packetcapacity;
+        std::memset(p.data, 'x', packetcapacity);
+        const uint8_t id[2] = {7, 0};
+        int made = 0;
+        for (int k = 0; k < 3000; ++k) {
+            if (const auto n = transport.createblock(p, 7u * 65535u, id, 2)) {
+                transport.freeblock(*n);
+                ++made;
+            }
+        }
+        _exit(made > 0 ? 0 : 1);
+    }
+    int status = 0, shrunk = 0;
+    alignas(inotify_event) char events[4096];
+    while (waitpid(writer, &status, WNOHANG) == 0) {
+        pollfd ready = {watch, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0)
+            continue;
+        const ssize_t got = read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            if (event->len == 0 || std::string(event->name).rfind(own, 0) != 0)
+                continue;
+            const int file = open((folder + "/" + event->name).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            struct stat info {};
+            if (file >= 0 && fstat(file, &info) == 0 && info.st_size > 0 && ftruncate(file, 0) == 0)
+                ++shrunk;
+            if (file >= 0)
+                close(file);
+        }
+    }
+    close(watch);
+    EXPECT_GT(shrunk, 0) << "the peer never caught a block";
+    ASSERT_TRUE(WIFEXITED(status)) << "the writer ended on signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
