@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A bounded stress test: behind 200,000 forged announcements from another program of the user, and
 # then behind 200,000 announcements of blocks that do not exist, a real client still logs on within
-# 20 s (the time is reported: about one second, the server's rest, on an idle machine); after a
-# further 200,000 free notices for blocks it never made, the server's memory comes back under
-# 10 MB, and its reports of the forgeries take a few lines a second, not a line each.
+# 20 s (the time is reported: about one and a half seconds, the server's rest among them, on an
+# idle machine); after each flood, the last with a further 200,000 free notices for blocks it never
+# made, the server's memory comes back under 10 MB; its reports of the forgeries take a few lines a
+# second, not a line each.
 source "$(dirname "$0")/lib.sh"
 
 forgeflood=$CORVANE_BIN/corvane-forgeflood
@@ -18,8 +19,10 @@ smallagain() { [ "$(residentkb)" -lt 10240 ]; }
 settledkb() {
     waitfor 5 smallagain || true
     echo "resident after the flood of $1: $(residentkb) kB"
-    $sanitized || smallagain || fail "the server holds $(residentkb) kB after the flood of $1"
+    $sanitized || smallagain || problems+=("the server holds $(residentkb) kB after the flood of $1")
 }
+# Every figure is reported before the test fails, so a run against another server measures it too.
+problems=()
 
 startserver
 window=$(windows '^Corvane Server$' | head -n1)
@@ -34,9 +37,11 @@ logonbehind() {
     waitfor 5 haswindow '^corvane-probe$' || fail "the probe's window never appeared"
     started=$(date +%s%N)
     kill -CONT "$serverpid"
-    waitfor 20 outputline "probe$name" '^clientid ' || fail "no log-on behind the $name flood"
+    waitfor 60 outputline "probe$name" '^clientid ' || fail "no log-on behind the $name flood in 60 s"
     ended=$(date +%s%N)
-    echo "log-on behind the $name flood: $(((ended - started) / 1000000)) ms"
+    local ms=$(((ended - started) / 1000000))
+    echo "log-on behind the $name flood: $ms ms"
+    ((ms <= 20000)) || problems+=("the log-on behind the $name flood took $ms ms")
 }
 logonbehind announce 200000
 settledkb announcements
@@ -47,5 +52,6 @@ settledkb "packets and free notices"
 alive "$serverpid" || fail "the server ended"
 lines=$(wc -l <"$work/server.err")
 echo "lines logged: $lines"
-[ "$lines" -le 200 ] || fail "600,000 forged messages took $lines lines of the server's log"
+[ "$lines" -le 200 ] || problems+=("600,000 forged messages took $lines lines of the server's log")
+((${#problems[@]} == 0)) || fail "$(printf '%s; ' "${problems[@]}")"
 echo "ok"
