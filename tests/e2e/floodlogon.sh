@@ -6,6 +6,7 @@
 # made, the server's memory comes back under 10 MB; its reports of the forgeries take a few lines a
 # second, not a line each.
 source "$(dirname "$0")/lib.sh"
+SECONDS=0
 
 forgeflood=$CORVANE_BIN/corvane-forgeflood
 residentkb() { awk '/^VmRSS:/ {print $2}' "/proc/$serverpid/status"; }
@@ -51,7 +52,8 @@ waitfor 120 outputline floodfree '^sent ' || fail "the flood of free notices nev
 settledkb "packets and free notices"
 alive "$serverpid" || fail "the server ended"
 lines=$(wc -l <"$work/server.err")
-echo "lines logged: $lines"
-[ "$lines" -le 200 ] || problems+=("600,000 forged messages took $lines lines of the server's log")
+echo "lines logged: $lines in $SECONDS s"
+# Ten lines a second of each kind of report and its count at most; a slow machine takes more seconds.
+((lines <= 25 * SECONDS + 20)) || problems+=("600,000 forged messages took $lines lines of the server's log")
 ((${#problems[@]} == 0)) || fail "$(printf '%s; ' "${problems[@]}")"
 echo "ok"
