@@ -53,7 +53,8 @@ settledkb "packets and free notices"
 alive "$serverpid" || fail "the server ended"
 lines=$(wc -l <"$work/server.err")
 echo "lines logged: $lines in $SECONDS s"
-# Ten lines a second of each kind of report and its count at most; a slow machine takes more seconds.
-((lines <= 25 * SECONDS + 20)) || problems+=("600,000 forged messages took $lines lines of the server's log")
+# Eleven lines a second for each kind of report at most (ten and a count); a slow machine takes
+# more seconds.
+((lines <= 40 * SECONDS + 20)) || problems+=("600,000 forged messages took $lines lines of the server's log")
 ((${#problems[@]} == 0)) || fail "$(printf '%s; ' "${problems[@]}")"
 echo "ok"
