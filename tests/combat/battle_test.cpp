@@ -252,3 +252,23 @@ TEST(Battle, ModelsPastTheCatalogueTakeTheRowLoadedLastBothWays) {
         EXPECT_EQ(grid[5], 1) << "selected before: " << before;
     }
 }
+
+// With no shots in flight neither pass selects a hull: the catalogue stays on what was selected.
+TEST(Battle, WithoutShotsNeitherPassSelectsAHull) {
+    for (bool allpairs : {false, true}) {
+        randomsource.reseed(1);
+        recordingsoundclass sound;
+        recordingmessagesclass messages;
+        nodockmenuclass dockmenu;
+        calcclass world(sound, messages, dockmenu);
+        for (int i = 0; i < 3; ++i) {
+            world.spawnship();
+            world.others[world.others.size() - 1].model = 3;
+        }
+        shipcatalogue.selectmodel(1);
+        world.projectiles->allpairs = allpairs;
+        world.projectiles->hitpass(world);
+        EXPECT_EQ(shipcatalogue.model, 1) << (allpairs ? "all pairs" : "grid");
+        EXPECT_EQ(world.projectiles->hitstaken, 0u);
+    }
+}

@@ -12,6 +12,7 @@
 #include "common/commandline.h"
 #include "common/random.h"
 #include "common/virtualkeys.h"
+#include "platform/clock.h"
 #include "platform/glx.h"
 #include "platform/messagebox.h"
 
@@ -199,6 +200,7 @@ void glwin32wrapperclass::runloop() {
 
 bool glwin32wrapperclass::runpass() {
     const bool quit = pumpmessages();
+    link.keepannouncing(tickcount());
     if (replay && !replaypass())
         return false;
     if (!glwindowready())
