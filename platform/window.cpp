@@ -9,6 +9,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -60,6 +61,11 @@ int lastexitcode = 0;
 int signalsconverted = 0;
 int trapdepth = 0;
 int trappederror = 0;
+// The serials of the requests that failed while a trap collects them (watchwindows).
+std::vector<unsigned long>* trappedserials = nullptr;
+uint32_t userinput = 0; // tickcount of the last key or button press, never 0 once there was one
+// Windows of other programs watched for their end, each with the window told of it.
+std::unordered_map<Window, Window> watched;
 
 // Errors arrive asynchronously and, left to Xlib, would end the program: a post to a window that
 // has just gone is an everyday event here.
@@ -68,6 +74,13 @@ int onxerror(Display* display, XErrorEvent* error) {
         if (trappederror == 0) {
             trappederror = error->error_code;
         }
+        if (trappedserials != nullptr) {
+            trappedserials->push_back(error->serial);
+        }
+        return 0;
+    }
+    // A quiet post to a window that had gone.
+    if (error->request_code == X_SendEvent && error->error_code == BadWindow) {
         return 0;
     }
     char text[256];
@@ -232,6 +245,10 @@ void translate(XEvent& event) {
 }
 
 void dispatchevent(XEvent& event) {
+    // Input events come only from windows whose input this program selected: its own.
+    if ((event.type == KeyPress || event.type == ButtonPress) && !event.xany.send_event) {
+        userinput = tickcount() | 1;
+    }
     if (event.type == MappingNotify) {
         XRefreshKeyboardMapping(&event.xmapping);
         x11internal::keyboardmappingchanged();
@@ -244,6 +261,14 @@ void dispatchevent(XEvent& event) {
     // would end a box's loop or make the tray icon start again while its window lives.
     if (event.type == DestroyNotify && event.xany.send_event) {
         return;
+    }
+    if (event.type == DestroyNotify && event.xdestroywindow.event == event.xdestroywindow.window) {
+        auto found = watched.find(event.xdestroywindow.window);
+        if (found != watched.end()) {
+            Window notify = found->second;
+            watched.erase(found);
+            call(notify, wmwatchedwindowgone, uint32_t(event.xdestroywindow.window), 0);
+        }
     }
     Window window = event.xany.window;
     std::vector<int> candidates;
@@ -485,6 +510,10 @@ void setprogramproperties(Window window) {
     }
 }
 
+uint32_t lastuserinput() {
+    return userinput;
+}
+
 } // namespace x11internal
 
 bool connectdisplay() {
@@ -521,6 +550,7 @@ void disconnectdisplay() {
     pixels.clear();
     modalstack.clear();
     localqueue.clear();
+    watched.clear();
 }
 
 const char* displayname() {
@@ -671,6 +701,68 @@ bool broadcastmessage(uint32_t message, uint32_t wparam, uint32_t lparam) {
         XFree(children);
     }
     return true;
+}
+
+void postmessagequietly(windowhandle window, uint32_t message, uint32_t wparam, uint32_t lparam) {
+    if (window == 0 || window > 0x1FFFFFFFu || x11internal::display() == nullptr) {
+        return;
+    }
+    if (x11internal::ownswindow(window)) {
+        localqueue.push_back({window, message, wparam, lparam});
+        return;
+    }
+    sendposted(window, message, wparam, lparam);
+}
+
+std::vector<bool> watchwindows(const std::vector<windowhandle>& list, windowhandle notify) {
+    std::vector<bool> live(list.size(), false);
+    if (x11internal::display() == nullptr) {
+        return live;
+    }
+    // Each window's request is told from the others by its serial: one sync answers them all.
+    std::vector<unsigned long> serials(list.size(), 0);
+    std::vector<unsigned long> failed;
+    x11internal::beginerrortrap();
+    trappedserials = &failed;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Window window = list[i];
+        if (window == 0 || window > 0x1FFFFFFFu || window == x11internal::root()) {
+            continue;
+        }
+        // This program's own windows report their end already; their input stays as selected.
+        if (x11internal::ownswindow(window)) {
+            live[i] = true;
+            watched[window] = notify;
+            continue;
+        }
+        serials[i] = NextRequest(connection);
+        XSelectInput(connection, window, StructureNotifyMask);
+    }
+    x11internal::enderrortrap();
+    trappedserials = nullptr;
+    std::sort(failed.begin(), failed.end());
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (serials[i] != 0 && !std::binary_search(failed.begin(), failed.end(), serials[i])) {
+            live[i] = true;
+            watched[list[i]] = notify;
+        }
+    }
+    return live;
+}
+
+bool nextmessageis(windowhandle window, uint32_t message, uint32_t wparam) {
+    if (!localqueue.empty()) {
+        const postedmessage& next = localqueue.front();
+        return next.window == window && next.message == message && next.wparam == wparam;
+    }
+    if (x11internal::display() == nullptr || XEventsQueued(connection, QueuedAfterReading) == 0) {
+        return false;
+    }
+    XEvent next;
+    XPeekEvent(connection, &next);
+    return next.type == ClientMessage && next.xclient.window == window && next.xclient.format == 32 &&
+           next.xclient.message_type == postedmessagetype() && uint32_t(next.xclient.data.l[0]) == message &&
+           uint32_t(next.xclient.data.l[1]) == wparam;
 }
 
 void postquitmessage(int exitcode) {

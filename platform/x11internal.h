@@ -72,4 +72,9 @@ bool keyboardevent(XEvent& event);
 // ties it to the menu entry), its process and machine, and the program's emblem as its icon.
 void setprogramproperties(Window window);
 
+// The time (tickcount) of the last key or button press this program received, in any of its
+// windows, boxes or its tray icon; 0 before any. A program the user has just worked with may take
+// the keyboard focus for a box it opens, as one in the background may not.
+uint32_t lastuserinput();
+
 } // namespace x11internal
