@@ -156,8 +156,8 @@ class standinserverclass {
     ~standinserverclass() { destroywindow(window); }
 
     // Starts a client recording to record and waits for its log-on screen; its window, 0 when it
-    // never announced itself (the client is stopped then).
-    windowhandle launchclient(const std::string& record, pid_t& client) {
+    // never announced itself (the client is stopped then, and the benchmark ends with that error).
+    windowhandle launchclient(benchmark::State& state, const std::string& record, pid_t& client) {
         std::remove(record.c_str());
         announced = 0;
         client = launch({"--record", record});
@@ -167,6 +167,7 @@ class standinserverclass {
         // The log-on screen is up (its images are loaded) before the replies come.
         if (!announced || !waitforlines(record, "# pass logon", 3)) {
             stop(client);
+            state.SkipWithError("the client never announced itself");
             return 0;
         }
         return announced;
@@ -189,11 +190,9 @@ void LogOnReplyToFirstRunningFrame(benchmark::State& state) {
     standinserverclass server;
     for (auto _ : state) {
         pid_t client = 0;
-        const windowhandle window = server.launchclient(record, client);
-        if (!window) {
-            state.SkipWithError("the client never announced itself");
+        const windowhandle window = server.launchclient(state, record, client);
+        if (!window)
             return;
-        }
         const auto start = benchclock::now();
         server.reply(window);
         // Pass 1 shows the loading screen and draws the first frame, pass 2 shows it and draws the
@@ -225,11 +224,9 @@ void QuitToProcessEnd(benchmark::State& state) {
     Display* display = XOpenDisplay(nullptr);
     for (auto _ : state) {
         pid_t client = 0;
-        const windowhandle window = server.launchclient(record, client);
-        if (!window) {
-            state.SkipWithError("the client never announced itself");
+        const windowhandle window = server.launchclient(state, record, client);
+        if (!window)
             return;
-        }
         server.reply(window);
         if (!waitforlines(record, "# pass run", 3)) {
             stop(client);
