@@ -482,6 +482,10 @@ bool quitpending() {
 void setprogramproperties(Window window) {
     XClassHint classhint{const_cast<char*>("corvane"), const_cast<char*>("Corvane")};
     XSetClassHint(connection, window, &classhint);
+    // A window manager asks such a window to close (wmclose); one without it is killed outright,
+    // with its connection, and its program ends without its stop order.
+    Atom deletewindow = atom("WM_DELETE_WINDOW");
+    XSetWMProtocols(connection, window, &deletewindow, 1);
     // A process id means something only together with the machine it runs on.
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) == 0) {
@@ -604,8 +608,6 @@ windowhandle createwindow(const char* title, int x, int y, int width, int height
     }
     settitle(window, title);
     x11internal::setprogramproperties(window);
-    Atom deletewindow = x11internal::atom("WM_DELETE_WINDOW");
-    XSetWMProtocols(connection, window, &deletewindow, 1);
     x11internal::adoptwindow(window, std::move(procedure));
     windows[window].width = std::max(width, 1);
     windows[window].height = std::max(height, 1);

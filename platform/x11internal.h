@@ -69,7 +69,8 @@ void keyboardmappingchanged();
 bool keyboardevent(XEvent& event);
 
 // Names a top-level window as this program's for the desktop: its class "corvane"/"Corvane" (which
-// ties it to the menu entry), its process and machine, and the program's emblem as its icon.
+// ties it to the menu entry), its process and machine, and the program's emblem as its icon; and
+// asks the window manager to close it with a WM_DELETE_WINDOW message (wmclose) instead of a kill.
 void setprogramproperties(Window window);
 
 // Milliseconds since the last key or button press this program received, in any of its windows,

@@ -131,6 +131,10 @@ void glwin32wrapperclass::windowproc(windowhandle hwnd, uint32_t message, uint32
         }
         return;
     case wmdestroy:
+        // The window goes now (a window manager closed it): its GL context goes first, while the
+        // window still exists, and the rest of this pass draws nothing. GL calls on a destroyed
+        // window each fail at the X server, slowly: they held the end up by up to a second.
+        destroyglwindow();
         postquitmessage(0);
         return;
     case wmactivate:
