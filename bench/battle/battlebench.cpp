@@ -31,9 +31,10 @@
 // warm-up, "realtime", simulated time per wall time, and the step's time by stage (us per step:
 // the ships' steps, the shots' step, the hit pass, the rest), which the summary at the end sets
 // side by side for 100 and 1000 ships with the hits and shots of each. The hit pass alone is then
-// timed on each settled 1000-ship refill battle, once through the grid and once through the
-// all-pairs reference, with the shields raised so that repeated passes change nothing but the
-// shields and ripples. The label is the world's digest after the timed steps, the same on every
+// timed on each settled 1000-ship refill battle (hitpass) and on each spread battle as its
+// timings left it (spreadhitpass), once through the grid and once through the all-pairs
+// reference, with the shields raised so that repeated passes change nothing but the shields and
+// ripples. The label is the world's digest after the timed steps, the same on every
 // build. At the end the ratios the goals are stated in are printed:
 //
 //   taskset -c 0 build/bin/bench_battle        (one core: the world steps on the main thread alone)
