@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/render/tgadecode.h"
 
+#include "platform/file/datafile.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -15,48 +16,54 @@ constexpr size_t headersize = 18;
 constexpr int paletteentries = 256;
 constexpr size_t palettebytes = paletteentries * 3;
 
-// The largest file worth reading: the biggest image accepted, uncompressed, with its header,
-// ID and colour map, and room for a footer. Bytes beyond it could never be pixels.
-constexpr size_t maxfilesize = size_t(tgamaxside) * tgamaxside * 4 + headersize + 255 + palettebytes + 65536;
+// The largest file an image can need: the biggest image accepted, each of its pixels in a
+// run-length packet of its own, with its header, ID and the largest colour map. A larger file is
+// refused unread.
+constexpr size_t maxfilesize = size_t(tgamaxside) * tgamaxside * 5 + headersize + 255 + size_t(65535) * 4;
 
 // Blocks from this size up are mapped whole.
 constexpr size_t mappedsize = size_t(4) << 20;
 constexpr size_t hugepage = size_t(2) << 20;
 
-// A file's bytes in memory, or why they could not be had. A regular file says its size and is
-// read in one go into a block of that size; a pipe is read into a block that doubles as it fills.
-const char* readwholefile(FILE* file, tgablock& bytes, size_t& size) {
+uint16_t le16(const uint8_t* b) {
+    return uint16_t(b[0] | b[1] << 8);
+}
+
+// The most bytes of a file its header can call for: the header, the image ID, the colour map and
+// the pixels, each pixel at its largest (in a run-length packet of its own, one byte more).
+// Bytes beyond could never be read, so they are not read from the file.
+size_t neededbytes(const uint8_t* header) {
+    const size_t colormap = size_t(le16(header + 5)) * ((header[7] + 7) / 8);
+    const int width = int16_t(le16(header + 12)), height = int16_t(le16(header + 14));
+    const bool sized = width > 0 && height > 0 && width <= tgamaxside && height <= tgamaxside;
+    const size_t pixels = sized ? size_t(width) * size_t(height) : 0;
+    const bool runlength = header[2] == 9 || header[2] == 10 || header[2] == 11;
+    const size_t perpixel = size_t(header[16] / 8) + (runlength ? 1 : 0);
+    return headersize + header[0] + colormap + pixels * perpixel;
+}
+
+// A file's bytes in memory, as far as its header can need them, or why they could not be had.
+const char* readimagefile(datafileclass& file, tgablock& bytes, size_t& size) {
+    uint8_t header[headersize];
     size = 0;
-    struct stat status;
-    size_t capacity = 1 << 16;
-    if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-        capacity = std::min(size_t(status.st_size), maxfilesize);
-    bytes = tgaallocate(capacity);
+    const int64_t got = file.read(header, headersize);
+    if (got < 0)
+        return "File could not be read";
+    size_t total = size_t(got);
+    if (got == int64_t(headersize))
+        total = std::max<size_t>(total, size_t(std::min<uint64_t>(file.size(), neededbytes(header))));
+    bytes = tgaallocate(std::max<size_t>(total, 1));
     if (!bytes)
         return "Out of memory for the file";
-    while (size < maxfilesize) {
-        if (size == capacity) {
-            // Full: grow only if there is more to come.
-            int next = fgetc(file);
-            if (next == EOF)
-                break;
-            size_t grown = std::min(capacity * 2, maxfilesize);
-            tgablock bigger = tgaallocate(grown);
-            if (!bigger)
-                return "Out of memory for the file";
-            memcpy(bigger.get(), bytes.get(), size);
-            bytes = std::move(bigger);
-            capacity = grown;
-            bytes[size++] = uint8_t(next);
-            continue;
-        }
-        size_t want = capacity - size;
-        size_t got = fread(bytes.get() + size, 1, want, file);
-        size += got;
-        if (got < want)
-            break;
+    memcpy(bytes.get(), header, size_t(got));
+    size = size_t(got);
+    if (total > size) {
+        const int64_t more = file.read(bytes.get() + size, total - size);
+        if (more < 0)
+            return "File could not be read";
+        size += size_t(more);
     }
-    return ferror(file) ? "File could not be read" : nullptr;
+    return nullptr;
 }
 
 std::unique_ptr<uint8_t[]> allocate(int64_t size) {
@@ -114,10 +121,6 @@ const char* skipcolormap(tgasourceclass& source, const tgaimage& image) {
         return nullptr;
     size_t bytes = size_t(image.colormaplength) * ((image.colormapbits + 7) / 8);
     return source.skip(bytes) ? nullptr : "File is shorter than its color map";
-}
-
-uint16_t le16(const uint8_t* b) {
-    return uint16_t(b[0] | b[1] << 8);
 }
 
 tgareading report(const char* message, const char* path, tgaimage& image, int result, FILE* log) {
@@ -188,15 +191,24 @@ bool tgasourceclass::skip(size_t count) {
 }
 
 tgareading tgaDecodeFile(const char* path, tgaimage& image, unsigned flags, bool paletted, FILE* log) {
-    FILE* file = fopen(path, "rb");
-    if (!file) {
+    // Only a regular file is read: a FIFO or device under the name would hang the reader or feed
+    // it without end.
+    datafileclass file(path, maxfilesize);
+    switch (file.error()) {
+    case datafileerror::none:
+        break;
+    case datafileerror::notregular:
+        return report("Not a regular file", path, image, 0, log);
+    case datafileerror::toolarge:
+        return report("File is larger than any image", path, image, 0, log);
+    case datafileerror::missing:
+    case datafileerror::unreadable:
         fprintf(log, "File Not Found : %s\n", path);
         return {0, tgaformat::none};
     }
     tgablock bytes;
     size_t size = 0;
-    const char* failure = readwholefile(file, bytes, size);
-    fclose(file);
+    const char* failure = readimagefile(file, bytes, size);
     if (failure)
         return report(failure, path, image, 0, log);
     tgasourceclass source(std::move(bytes), size);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/sim/movement.h"
+#include "common/movement.h"
 
 // A particle's body: what a movementclass launched as a particle (mass 20, both persistences 100,
 // no spin, force or torque) keeps changing, with the same integration bit for bit. Its other

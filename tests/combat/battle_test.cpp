@@ -39,8 +39,8 @@ std::string brokenclamp(calcclass& world) {
             need(sys->damage <= sys->damagemax + 50.0 * struck, ship,
                  "damage above what this step's hits added");
         }
-        const auto& fuel = static_cast<const fuleclass&>(*ship.systems[fuletype]);
-        need(fuel.fule >= 0 && fuel.fule <= fuel.fulemax, ship, "fuel outside the store");
+        const auto& fulesystem = static_cast<const fuleclass&>(*ship.systems[fuletype]);
+        need(fulesystem.fule >= 0 && fulesystem.fule <= fulesystem.fulemax, ship, "fuel outside the store");
         need(ship.movement->heading >= 0 && ship.movement->heading <= 360, ship, "heading outside 0 to 360");
         need(std::fabs(ship.movement->x) <= 100 && std::fabs(ship.movement->y) <= 100, ship,
              "outside the world");

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "client/sim/explosion.h"
-#include "client/sim/movement.h"
+#include "common/movement.h"
 #include "client/sim/particlestream.h"
 #include "client/sim/shealddisplay.h"
 #include "client/sim/worldhooks.h"

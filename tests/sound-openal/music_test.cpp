@@ -49,8 +49,8 @@ TEST_F(HeardMusic, TheGamesModuleAndStreamPlayAndAFileThatIsNeitherGivesTheBox) 
     music->changesong(true);
     until(2.5);
     const recording r = finish();
-    EXPECT_GT(r.rms(0.2, 0.9), 0.01) << "the module";
-    EXPECT_GT(r.rms(1.3, 1.9), 0.01) << "the stream";
+    EXPECT_GT(r.rms(0.2, 0.9), 0.01 * openalsoundlayerclass::headroom) << "the module";
+    EXPECT_GT(r.rms(1.3, 1.9), 0.01 * openalsoundlayerclass::headroom) << "the stream";
     EXPECT_LT(r.rms(2.2, 2.5), 0.0001) << "silence after the failed song";
     EXPECT_EQ(messages.added, (std::vector<std::string>{"music/a.mod", "music/b.ogg"}));
     EXPECT_EQ(boxes, std::vector<std::string>{"Loading a mod: Unknown file format"});

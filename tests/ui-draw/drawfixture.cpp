@@ -90,7 +90,9 @@ std::filesystem::path artfolder(const std::vector<std::string>& blank) {
         for (const auto& file : std::filesystem::directory_iterator(gamefolder / sub))
             std::filesystem::create_symlink(file.path(), art / sub / file.path().filename());
     }
+    // A blanked picture is clear in texture/ and absent from texture_high/, which is read first.
     for (const std::string& name : blank) {
+        std::filesystem::remove(art / "texture_high" / name);
         std::filesystem::remove(art / "texture" / name);
         writeclearimage(art / "texture" / name);
     }

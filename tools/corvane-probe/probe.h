@@ -25,8 +25,9 @@ struct probeoptions {
     bool untilfreed = false;           // stop listening once every block sent is freed
 };
 
-// Parses the command line; false with a message on standard error for bad usage.
-bool parseprobe(int argc, char** argv, probeoptions& options, bool& help);
+// Parses the command line; false with the problem for bad usage.
+bool parseprobe(int argc, char** argv, probeoptions& options, bool& help, bool& version,
+                std::string& problem);
 const char* probeusage();
 // Logs on, sends and listens; the exit code (0 logged on, 1 no display, 3 no server answered).
 // SIGINT or SIGTERM cut the wait short.
