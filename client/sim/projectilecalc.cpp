@@ -133,7 +133,7 @@ struct projectilecalcclass::gridclass {
         double y, x;
         uint32_t shot; // list index
     };
-    std::vector<slotshot> slotshots;      // the shots by slot, by row position (then list order) in each
+    std::vector<slotshot> slotshots;      // the shots by slot: in list order, by row in a crowded cell
     std::vector<uint32_t> finiteshots;    // every shot at a finite position, in list order
     std::vector<double> finitex, finitey; // their positions
     std::vector<uint32_t> finiteslot;     // the slot of each
