@@ -22,7 +22,8 @@
 #include "link/packetboxes.h"
 #include "link/platformport.h"
 #include "platform/window.h"
-#include "tools/corvane-sim/recording.h"
+#include "client/shell/recording/recording.h"
+#include "client/shell/recording/worldstate.h"
 
 class gameclass;
 class clientsoundclass;

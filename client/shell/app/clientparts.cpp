@@ -3,7 +3,7 @@
 
 #include "client/shell/game.h"
 #include "platform/directory.h"
-#include "tools/corvane-sim/recording.h"
+#include "client/shell/recording/recording.h"
 
 void musicmessagesclass::addmessage(int duration, const char* text, double xoffset) {
     if (recorder)

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/corvane-sim/recording.h"
+#include "client/shell/recording/recording.h"
+
+#include "common/random.h"
 
 #include <charconv>
 #include <cstdio>
@@ -294,4 +296,14 @@ void recorderclass::message(int duration, const char* text, double xoffset) {
 
 void recorderclass::frame() {
     out << "# frame" << std::endl;
+}
+
+void drawblocknumbers(int n) {
+    for (; n > 0; --n)
+        random(65536);
+}
+
+void recordedsendsclass::sendtext(const char*, std::size_t) {
+    if (taken < queued.size())
+        drawblocknumbers(queued[taken++]);
 }
