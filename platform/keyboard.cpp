@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 
 #include <cstring>
+#include <deque>
 
 namespace {
 
@@ -79,6 +80,16 @@ constexpr keypair keytable[] = {
     {XK_parenleft, '9'},
 };
 
+// The key events not yet taken; a game that stops reading them (a box is open, the log-on screen)
+// keeps only the latest.
+constexpr std::size_t keptevents = 256;
+std::deque<keyevent> keyevents;
+
+// A key is named by its first level whatever modifiers are held with it.
+int virtualkeyofkeycode(Display* display, unsigned keycode) {
+    return virtualkeyfromkeysym(XkbKeycodeToKeysym(display, KeyCode(keycode), 0, 0));
+}
+
 } // namespace
 
 int virtualkeyfromkeysym(unsigned long keysym) {
@@ -119,9 +130,24 @@ void readkeyboardstate(unsigned char down[256]) {
     for (int keycode = 8; keycode < 256; ++keycode) {
         if (!(keys[keycode / 8] & (1 << (keycode % 8))))
             continue;
-        // The key's first level names it whatever modifiers are held with it.
-        KeySym keysym = XkbKeycodeToKeysym(display, KeyCode(keycode), 0, 0);
-        if (int virtualkey = virtualkeyfromkeysym(keysym))
+        if (int virtualkey = virtualkeyofkeycode(display, unsigned(keycode)))
             down[virtualkey] = 1;
     }
+}
+
+void x11internal::notekeyevent(unsigned keycode, bool press) {
+    Display* display = x11internal::display();
+    if (!display)
+        return;
+    const int virtualkey = virtualkeyofkeycode(display, keycode);
+    if (virtualkey <= 0 || virtualkey > 254)
+        return;
+    if (keyevents.size() == keptevents)
+        keyevents.pop_front();
+    keyevents.push_back({virtualkey, press});
+}
+
+void takekeyevents(std::vector<keyevent>& events) {
+    events.insert(events.end(), keyevents.begin(), keyevents.end());
+    keyevents.clear();
 }

@@ -141,6 +141,7 @@ void translatekey(Window window, XKeyEvent& key, bool press) {
     int length = XLookupString(&key, text, sizeof text, &keysym, nullptr);
     int virtualkey = x11internal::virtualkeyof(keysym);
     uint32_t lparam = uint32_t(key.keycode & 0xFF) << 16;
+    x11internal::notekeyevent(key.keycode, press);
     if (virtualkey != 0) {
         call(window, press ? wmkeydown : wmkeyup, uint32_t(virtualkey), lparam);
     }

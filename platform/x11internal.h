@@ -64,5 +64,7 @@ bool quitpending();
 
 // The virtual-key code of an X keysym for wmkeydown (0 when the key has none).
 int virtualkeyof(unsigned long keysym);
+// A KeyPress or KeyRelease of one of this program's windows, for takekeyevents.
+void notekeyevent(unsigned keycode, bool press);
 
 } // namespace x11internal
