@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/shell/keytaps.h"
 
-void keytapsclass::poll(const unsigned char held[256], const std::vector<keyevent>& events,
+void keytapsclass::poll(const unsigned char held[256], const std::vector<keyevent>& events, bool focused,
                         unsigned char down[256]) {
     for (const keyevent& e : events) {
         if (e.key <= 0 || e.key > 254)
@@ -10,6 +10,11 @@ void keytapsclass::poll(const unsigned char held[256], const std::vector<keyeven
             pending.pop_front();
         pending.push_back(e);
     }
+    // Keys already held when the focus came have had their presses.
+    if (focused && !wasfocused)
+        for (int k = 0; k < 256; ++k)
+            pressed[k] = pressed[k] || held[k];
+    wasfocused = focused;
     bool pressshown = false;         // this poll shows a press of the window's
     unsigned char latched[256] = {}; // held for this poll by the window's events
     unsigned char gap[256] = {};     // seen up for this poll so its next press is a press of its own
@@ -29,13 +34,6 @@ void keytapsclass::poll(const unsigned char held[256], const std::vector<keyeven
             pending.pop_front();
             continue;
         }
-        if (shown[k] && !matched[k]) {
-            // The last poll saw the key down before its press reached the window.
-            matched[k] = true;
-            pressed[k] = 1;
-            pending.pop_front();
-            continue;
-        }
         if (pressshown)
             break;
         if (shown[k]) {
@@ -44,17 +42,13 @@ void keytapsclass::poll(const unsigned char held[256], const std::vector<keyeven
         }
         pressed[k] = 1;
         latched[k] = 1;
-        matched[k] = true;
         pressshown = true;
         pending.pop_front();
     }
     for (int k = 0; k < 256; ++k) {
-        down[k] = latched[k] || (held[k] && !gap[k]) ? 1 : 0;
-        // A run that the state alone began waits for its press; one that ends has none.
-        if (!down[k] || (!shown[k] && !latched[k]))
-            matched[k] = false;
-        // Up at this moment: a release the window never got (the focus had gone) is no held key.
-        if (!down[k] && !held[k])
+        const bool stillheld = held[k] && !gap[k] && (pressed[k] || !focused);
+        down[k] = latched[k] || stillheld ? 1 : 0;
+        if (!held[k] && !latched[k])
             pressed[k] = 0;
         shown[k] = down[k];
     }

@@ -39,7 +39,7 @@ void machinesourceclass::poll(unsigned ms, unsigned char down[256]) {
     keyboard.poll(ms, held);
     events.clear();
     takekeyevents(events);
-    taps.poll(held, events, down);
+    taps.poll(held, events, active, down);
 }
 
 int machinesourceclass::send(std::string_view text) {
