@@ -34,11 +34,11 @@ class scenarioworldclass {
     scenarioworldclass& operator=(const scenarioworldclass&) = delete;
 
     // One simulation step with exactly these keys held, and the frame after it.
-    void step(const scenariostep& s, bool withframe = true);
+    void step(const scenariostep& s);
 
     impactdrawsclass sound;
     scriptedkeyboardclass keyboard;
-    recordedsendsclass link;
+    nolinksendclass link;
     gameclass game;
     unsigned stepcount = 0;
 };
@@ -46,8 +46,8 @@ class scenarioworldclass {
 // Runs the scenario from in, writing the states to out and complaints to err. summary: only the
 // last state. Returns 0, 1 when the input cannot be read (a read error is never taken for its
 // end), or 2 for a malformed line, a line too long among them.
-// frames: the input is a game recorded by the client, whose frames, F11 presses and console sends
-// act as they did there, and whose steps have no frame of their own.
+// frames: the input is a game recorded by the client, read by the client's reader and played through
+// the client's passes, so its frames, F11 presses and console sends act as they did there.
 int runscenario(scenarioinputclass& in, std::ostream& out, std::ostream& err, bool summary,
                 bool frames = false);
 

@@ -122,25 +122,18 @@ void glwin32wrapperclass::runloop() {
 
 bool glwin32wrapperclass::runpass() {
     const bool quit = pumpmessages();
-    if (!source.beginpass())
-        return false;
-    if (!glwindowready())
-        return !quit;
-    if (!source.loggedon()) {
-        drawlogonscreen();
-        return !quit;
-    }
-    if (timing.firstframe)
-        drawloadingscreen();
+    return loop.runpass() && !quit;
+}
+
+bool glwin32wrapperclass::ready() {
+    return glwindowready();
+}
+
+void glwin32wrapperclass::show() {
     swapglbuffers();
-    periodicstep();
-    if (source.drawsframe())
-        drawframe();
-    return !quit;
 }
 
 void glwin32wrapperclass::drawframe() {
-    timing.countframe();
     clearscreen();
     drawing->display.drawscene();
 }

@@ -17,6 +17,7 @@
 
 #include "client/shell/frametiming.h"
 #include "client/shell/keyboardsource.h"
+#include "client/shell/recording/passloop.h"
 #include "client/shell/recording/passsource.h"
 #include "client/sim/worldhooks.h"
 #include "client/ui/console.h"
@@ -26,7 +27,7 @@ class gameclass;
 class clientsoundclass;
 class clientdrawingclass;
 
-class glwin32wrapperclass final : public passgameclass {
+class glwin32wrapperclass final : public passgameclass, public passscreenclass {
   public:
     // The source outlives the application object.
     explicit glwin32wrapperclass(passsourceclass& source);
@@ -46,11 +47,12 @@ class glwin32wrapperclass final : public passgameclass {
     void createglobals();
     // The box of a window without an OpenGL context.
     void showglfailure();
-    void drawlogonscreen();
-    void drawloadingscreen();
-    // The timing's step and a drawn frame.
-    void periodicstep() { timing.periodicstep(); }
-    void drawframe();
+    // Where a pass draws: the GL context of the window.
+    bool ready() override;
+    void drawlogonscreen() override;
+    void drawloadingscreen() override;
+    void show() override;
+    void drawframe() override;
     // The stop order: frees the global objects in creation order.
     void freeglobals();
 
@@ -81,6 +83,9 @@ class glwin32wrapperclass final : public passgameclass {
   public:
     // The timing record of the frame timing, driven once per pass by runloop.
     frametimingclass timing;
+
+  private:
+    passloopclass loop{source, timing, *this};
 };
 
 // The program: the command line, then the game. Returns the exit code: 0 when the game ended

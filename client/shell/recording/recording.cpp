@@ -302,8 +302,3 @@ void drawblocknumbers(int n) {
     for (; n > 0; --n)
         random(65536);
 }
-
-void recordedsendsclass::sendtext(const char*, std::size_t) {
-    if (taken < queued.size())
-        drawblocknumbers(queued[taken++]);
-}

@@ -107,16 +107,3 @@ class recorderclass {
 // Draws n block numbers from the random source, as the link's sends of a recorded game did: the
 // link and the world share the source, so a replay must draw them too.
 void drawblocknumbers(int n);
-
-// The console's link as a recorded game replays it: no server, but each line sent takes the draws
-// queued for it (none when nothing is queued, as with no link at all).
-class recordedsendsclass final : public linksendclass {
-  public:
-    void sendtext(const char*, std::size_t) override;
-    void clear() {
-        queued.clear();
-        taken = 0;
-    }
-    std::vector<int> queued; // in the order the lines are sent
-    std::size_t taken = 0;
-};
