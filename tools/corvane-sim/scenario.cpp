@@ -122,26 +122,34 @@ class recordedgameclass final : public passgameclass, public passscreenclass, pu
     unsigned lastms = 0;
 };
 
+// The next line of the input into line, counting it: -1 with a line, 0 at the end, or the exit code
+// once a failed read (1) or a line too long (2) is reported.
+int nextline(scenarioinputclass& in, std::string& line, unsigned& linenumber, std::ostream& err) {
+    const scenarioinputclass::result got = in.next(line);
+    if (got == scenarioinputclass::result::end)
+        return 0;
+    if (got == scenarioinputclass::result::failed) {
+        err << "corvane-sim: cannot read " << in.name() << " after line " << linenumber << ": " << in.reason()
+            << '\n';
+        return 1;
+    }
+    ++linenumber;
+    if (got == scenarioinputclass::result::toolong) {
+        err << "corvane-sim: line " << linenumber << ": longer than " << scenarioinputclass::maxlinebytes
+            << " bytes, far more than the 255 keys a step can hold\n";
+        return 2;
+    }
+    return -1;
+}
+
 // Reads a game recorded by the client with the client's own reader and plays it. Returns the exit
 // code.
 int runrecording(scenarioinputclass& in, std::ostream& out, std::ostream& err, bool summary) {
     std::string text, line;
     unsigned linenumber = 0;
-    for (;;) {
-        const scenarioinputclass::result got = in.next(line);
-        if (got == scenarioinputclass::result::end)
-            break;
-        if (got == scenarioinputclass::result::failed) {
-            err << "corvane-sim: cannot read " << in.name() << " after line " << linenumber << ": "
-                << in.reason() << '\n';
-            return 1;
-        }
-        ++linenumber;
-        if (got == scenarioinputclass::result::toolong) {
-            err << "corvane-sim: line " << linenumber << ": longer than " << scenarioinputclass::maxlinebytes
-                << " bytes, far more than the 255 keys a step can hold\n";
-            return 2;
-        }
+    while (const int code = nextline(in, line, linenumber, err)) {
+        if (code > 0)
+            return code;
         text += line;
         text += '\n';
     }
@@ -193,22 +201,10 @@ int runscenario(scenarioinputclass& in, std::ostream& out, std::ostream& err, bo
         out.flush();
     };
     unsigned linenumber = 0;
-    for (;;) {
-        const scenarioinputclass::result got = in.next(line);
-        if (got == scenarioinputclass::result::end)
-            break;
-        if (got == scenarioinputclass::result::failed) {
+    while (const int code = nextline(in, line, linenumber, err)) {
+        if (code > 0) {
             writesummary();
-            err << "corvane-sim: cannot read " << in.name() << " after line " << linenumber << ": "
-                << in.reason() << '\n';
-            return 1;
-        }
-        ++linenumber;
-        if (got == scenarioinputclass::result::toolong) {
-            writesummary();
-            err << "corvane-sim: line " << linenumber << ": longer than " << scenarioinputclass::maxlinebytes
-                << " bytes, far more than the 255 keys a step can hold\n";
-            return 2;
+            return code;
         }
         switch (parsescenarioline(line, step, error)) {
         case scenarioline::skipped:

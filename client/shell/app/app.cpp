@@ -13,16 +13,12 @@
 #include "client/shell/recording/replaysource.h"
 #include "client/shell/recording/worldstate.h"
 #include "client/sim/worldhooks.h"
-#include "common/random.h"
 #include "common/virtualkeys.h"
 #include "platform/glx.h"
 #include "platform/messagebox.h"
 
 #include <GL/gl.h>
 
-#include <algorithm>
-
-#include <cstring>
 #include <fstream>
 #include <iostream>
 
