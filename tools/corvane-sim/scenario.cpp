@@ -3,6 +3,7 @@
 
 #include "client/shell/recording/passloop.h"
 #include "client/shell/recording/replaysource.h"
+#include "common/commandline.h"
 #include "common/random.h"
 #include "common/virtualkeys.h"
 
@@ -16,6 +17,7 @@
 
 namespace {
 
+constexpr const char* usage = "corvane-sim [--summary] [--frames] [FILE]";
 constexpr const char* helptext =
     R"(Usage: corvane-sim [--summary] [--frames] [FILE]
 
@@ -49,6 +51,7 @@ Options:
                 so the run reaches the world the client reached. The recording's
                 screen size changes nothing here; its sound's impact samples do.
     --help      show this text
+    --version   show the version
 
 Exit codes: 0 done; 1 the scenario (FILE or standard input) cannot be read;
 2 a malformed line (the message names its line number; a line longer than
@@ -230,8 +233,10 @@ int corvanesim(int argc, char** argv, scenarioinputclass& in, std::ostream& out,
     const char* file = nullptr;
     for (int k = 1; k < argc; ++k) {
         std::string_view arg = argv[k];
-        if (arg == "--help" || arg == "-h") {
-            out << helptext;
+        if (arg == "--help" || arg == "-h" || arg == "--version") {
+            printversion(out, "corvane-sim");
+            if (arg != "--version")
+                out << helptext;
             return 0;
         }
         if (arg == "--summary") {
@@ -239,11 +244,9 @@ int corvanesim(int argc, char** argv, scenarioinputclass& in, std::ostream& out,
         } else if (arg == "--frames") {
             frames = true;
         } else if (arg != "-" && arg.starts_with("-")) {
-            err << "corvane-sim: unknown option " << quoted(arg) << "; see corvane-sim --help\n";
-            return 2;
+            return usageerror(err, "corvane-sim", "unknown option " + quoted(arg), usage);
         } else if (file) {
-            err << "corvane-sim: more than one scenario file given; see corvane-sim --help\n";
-            return 2;
+            return usageerror(err, "corvane-sim", "more than one scenario file given", usage);
         } else {
             file = argv[k];
         }

@@ -24,6 +24,11 @@ void machinesourceclass::windowmessage(uint32_t message, uint32_t wparam, uint32
     }
 }
 
+bool machinesourceclass::beginpass() {
+    link.keepannouncing(machineclock.tickcount());
+    return true;
+}
+
 bool machinesourceclass::loggedon() {
     if (link.loggedon())
         return true;

@@ -20,7 +20,8 @@ class machinesourceclass final : public passsourceclass {
     void connect(passgameclass& g) override { game = &g; }
     void announce(uint32_t window) override { link.announce(window); }
     void windowmessage(uint32_t message, uint32_t wparam, uint32_t lparam) override;
-    bool beginpass() override { return true; }
+    // While the client has no server it keeps announcing itself.
+    bool beginpass() override;
     bool loggedon() override;
     bool drawsframe() override { return active; }
     clocksourceclass& clock() override { return machineclock; }
