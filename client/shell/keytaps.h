@@ -5,7 +5,9 @@
 // when it was let go before it, so a tap far shorter than a step is still one key event; a key
 // stays held while the window has had no release of it and the keyboard still holds it (a release
 // lost with the focus is no held key). While another window has the focus, the keys held at the
-// moment of the poll, as the whole display's keyboard shows them.
+// moment of the poll, as the whole display's keyboard shows them, and the window's taps should it
+// still get key events (the focus following the pointer): a press the keyboard's state showed first
+// is that press, not another.
 //
 // The window's presses and releases are taken in order, at most one new press a poll (a poll raises
 // its events in key-code order, so two presses in one poll would lose their order); a key released
@@ -36,5 +38,6 @@ class keytapsclass {
     std::deque<keyevent> pending;
     unsigned char shown[256] = {};   // what the last poll saw
     unsigned char pressed[256] = {}; // down as the window's events tell
+    bool matched[256] = {};          // the key's present run of polls seen down has had its press
     bool wasfocused = false;
 };
