@@ -67,22 +67,8 @@ struct recordingclass {
 // What a game of this build depends on, as the first line carries it.
 std::string recordingsettings(int screenwidth, int screenheight, std::string_view sound);
 
-// The first line: the version must be this build's; settings gets the rest. On a bad line, error
-// says what is wrong (without the line number).
-bool readrecordingheader(std::string_view line, std::string& settings, std::string& error);
-
 // Reads a whole recording. On a bad line, error is "line N: what is wrong" and the result false.
 bool readrecording(std::istream& in, recordingclass& recording, std::string& error);
-
-// The recording's own comment lines, as the runner meets them among the steps.
-enum class recordingline { other, press, pass, send, message, frame, malformed };
-struct recordingitem {
-    recordedpress press;
-    bool running = false;
-    int draws = 0;
-    recordedmessage message;
-};
-recordingline parserecordingline(std::string_view line, recordingitem& item, std::string& error);
 
 // Writes a recording as the client plays; every line is flushed at once, so a game that ends in
 // any way leaves every pass it played.
