@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Recorded games: the client writes, pass by pass, what its main loop did, in lines that the
-// scenario runner reads as a scenario (its comment lines are the recording's own), and plays such
-// a file back instead of its clock and keyboard.
+// Recorded games: the client writes, pass by pass, what its main loop got, in the scenario runner's
+// step lines and comment lines of the recording's own, and plays such a file back instead of the
+// machine. One reader, readrecording, holds the rules of the file for the client (--play) and the
+// runner (--frames) alike.
 //
 //   # corvane recording 1 screen 1024x768 sound silent   first line: what the game depends on
 //   # key 123                the window procedure acted on this key (F11 0x7A, F12 0x7B) ...
@@ -26,7 +27,6 @@
 #include <vector>
 
 #include "client/shell/recording/stepline.h"
-#include "client/ui/console.h"
 
 inline constexpr int recordingversion = 1;
 
