@@ -10,7 +10,7 @@ status=0
 [ $# -gt 0 ] || { echo "no libraries given"; exit 1; }
 for library in "$@"; do
     case $library in
-    corvane_common | corvane_link | corvane_platform | corvane_server) ;;
+    corvane_common | corvane_link | corvane_platform | corvane_datafile | corvane_server) ;;
     *)
         echo "CorvaneServer links $library"
         status=1
