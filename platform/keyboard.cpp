@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <string>
 
@@ -302,9 +303,22 @@ void readlayout(Display* display) {
                         XkbNewKeyboardNotifyMask | XkbMapNotifyMask);
 }
 
+// The key events not yet taken; a game that stops reading them (a box is open, the log-on screen)
+// keeps only the latest.
+constexpr std::size_t keptevents = 256;
+std::deque<keyevent> keyevents;
+
 } // namespace
 
 namespace x11internal {
+
+void notekeyevent(int virtualkey, bool press) {
+    if (virtualkey <= 0 || virtualkey > 254)
+        return;
+    if (keyevents.size() == keptevents)
+        keyevents.pop_front();
+    keyevents.push_back({virtualkey, press});
+}
 
 void keyboardmappingchanged() {
     layout.generation = 0;
@@ -348,4 +362,9 @@ void readkeyboardstate(unsigned char down[256]) {
         if (int virtualkey = virtualkeyofkey(unsigned(keycode), corestate))
             down[virtualkey] = 1;
     }
+}
+
+void takekeyevents(std::vector<keyevent>& events) {
+    events.insert(events.end(), keyevents.begin(), keyevents.end());
+    keyevents.clear();
 }

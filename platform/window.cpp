@@ -158,6 +158,7 @@ void translatekey(Window window, XKeyEvent& key, bool press) {
     int length = XLookupString(&key, text, sizeof text, nullptr, nullptr);
     int virtualkey = virtualkeyofkey(key.keycode, key.state);
     uint32_t lparam = uint32_t(key.keycode & 0xFF) << 16;
+    x11internal::notekeyevent(virtualkey, press);
     if (virtualkey != 0) {
         call(window, press ? wmkeydown : wmkeyup, uint32_t(virtualkey), lparam);
     }

@@ -81,4 +81,8 @@ uint32_t sincelastuserinput();
 // a window answers.
 unsigned long lastuserinputtime();
 
+// A KeyPress or KeyRelease of one of this program's windows, under its virtual-key code, for
+// takekeyevents.
+void notekeyevent(int virtualkey, bool press);
+
 } // namespace x11internal

@@ -28,6 +28,7 @@
 
 #include "client/shell/app/app.h"
 #include "client/shell/app/glwindow.h"
+#include "client/shell/app/machinesource.h"
 #include "client/shell/game.h"
 #include "client/sim/ship.h"
 #include "common/movement.h"
@@ -294,14 +295,15 @@ void ResidentWithThousandShips(benchmark::State& state) {
     }
     scriptedclockclass clock;
     scriptedkeyboardclass keys;
-    glwin32wrapperclass app(clock, keys, nullptr, nullptr);
+    machinesourceclass source(clock, keys);
+    glwin32wrapperclass app(source);
     if (!app.game) {
         state.SkipWithError("the client could not start");
         return;
     }
-    app.link.waitingforserver = false;
-    app.link.waitingforid = false;
-    app.windowactive = true;
+    source.link.waitingforserver = false;
+    source.link.waitingforid = false;
+    source.active = true;
     calcclass& world = app.game->world;
     for (int k = 0; k < 1000; ++k) {
         world.spawnship();
