@@ -2,6 +2,7 @@
 #include "client/render/display.h"
 
 #include "client/render/quadbatch.h"
+#include "client/render/spheremesh.h"
 #include "client/render/texturebank.h"
 #include "client/sim/calc.h"
 #include "client/sim/catalogue.h"
@@ -12,7 +13,6 @@
 #include "client/sim/target.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -34,14 +34,6 @@ void coverview() {
     glTexCoord2f(0, 1);
     glVertex3f(-12, -10, 0);
     glEnd();
-}
-
-GLUquadric* texturedquadric() {
-    GLUquadric* q = gluNewQuadric();
-    gluQuadricDrawStyle(q, GLU_FILL);
-    gluQuadricNormals(q, GLU_SMOOTH);
-    gluQuadricTexture(q, GL_TRUE);
-    return q;
 }
 
 // Vertex set 0 holds one quad per hull model.
@@ -86,6 +78,8 @@ class displayclass::overlayinorder final : public frameoverlayclass {
 
 displayclass::displayclass(calcclass& world, texturebankclass& bank, frameoverlayclass& overlay)
     : world(world), bank(bank), overlay(overlay) {}
+
+displayclass::~displayclass() = default;
 
 void displayclass::drawscene() {
     glHint(GL_POLYGON_SMOOTH_HINT, GL_FASTEST);
@@ -132,27 +126,56 @@ void displayclass::drawplanet(const planetclass& planet, const cameraclass& came
         return;
     bank.bindtexture(textureset::planet, planet.texture, false);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    GLUquadric* quadric = texturedquadric();
     glPushMatrix();
     glTranslated(planet.x, planet.y, 0);
     glRotatef(90, 1, 0, 0);
     glEnable(GL_CULL_FACE);
     glRotated(planet.angle, 0, 0, 1);
-    gluSphere(quadric, planet.radius, 30, 30);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glShadeModel(GL_FLAT);
+    const float ground[4] = {1, 1, 1, 1};
+    drawsphere(planet.radius, 30, ground);
     // The clouds turn 2.5 times as fast as the ground.
     bank.bindtexture(textureset::effect, 5, false);
     glRotated(planet.angle * 1.5, 0, 0, 1);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(1, 1, 1, 0.45f);
+    const float clouds[4] = {1, 1, 1, 0.45f};
     glDisable(GL_ALPHA_TEST);
-    gluSphere(quadric, planet.radius * 1.01, 30, 30);
+    drawsphere(planet.radius * 1.01, 30, clouds);
+    glShadeModel(GL_SMOOTH);
+    glDisableClientState(GL_COLOR_ARRAY);
     glEnable(GL_ALPHA_TEST);
     glColor4f(1, 1, 1, 1);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    gluDeleteQuadric(quadric);
     glPopMatrix();
+}
+
+void displayclass::drawsphere(double radius, int divisions, const float* rgba) {
+    auto same = [&](const std::unique_ptr<spheremeshclass>& s) {
+        return s->radius == radius && s->slices == divisions;
+    };
+    auto at = std::find_if(spheres.begin(), spheres.end(), same);
+    if (at == spheres.end()) {
+        // A few radii serve every frame (the hulls' shields, the planet and its clouds); should
+        // more come, the one made first goes, so the meshes kept stay few.
+        if (spheres.size() == keptspheres)
+            spheres.erase(spheres.begin());
+        spheres.push_back(std::make_unique<spheremeshclass>(radius, divisions, divisions));
+        at = spheres.end() - 1;
+    }
+    (*at)->draw(rgba);
+    bank.forgetgeometry();
+    sent(2L * divisions * divisions);
+}
+
+void displayclass::sent(long triangles) {
+    trianglessent += triangles;
+    if (trianglessent < flushtriangles)
+        return;
+    glFlush();
+    trianglessent = 0;
 }
 
 void displayclass::queuequad(const quadstyle& style, double x, double y, double angle, double w, double h,
@@ -166,6 +189,7 @@ void displayclass::queuequad(const quadstyle& style, double x, double y, double 
 void displayclass::flushquads() {
     if (pending.empty())
         return;
+    endripples();
     switch (pendingstyle.blend) {
     case quadstyle::none:
         break;
@@ -185,6 +209,7 @@ void displayclass::flushquads() {
     if (!pendingstyle.alphatest)
         glDisable(GL_ALPHA_TEST);
     bank.bindtexture(pendingstyle.set, pendingstyle.index, true);
+    sent(2 * long(pending.quads()));
     pending.draw(bank);
     glDisable(GL_BLEND);
     glEnable(GL_ALPHA_TEST);
@@ -193,6 +218,7 @@ void displayclass::flushquads() {
 void displayclass::flushall() {
     flushquads();
     flushbodies();
+    endripples();
 }
 
 // Each particle is one quad of its own half-size, turned by its heading and rotation offset, in its
@@ -300,7 +326,21 @@ void displayclass::drawlightmap(const shipclass& ship) {
 
 void displayclass::drawripple(const shipclass& ship, const shealdrippleclass& ripple,
                               const rippleshade& shade) {
-    flushall();
+    flushquads();
+    flushbodies();
+    // The ripples come one after another, so they share their state: the spheres blended over the
+    // ships, their backs culled, the alpha test at 0. endripples puts it back before anything else
+    // is drawn.
+    if (!rippling) {
+        glAlphaFunc(GL_GREATER, 0);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_CULL_FACE);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glShadeModel(GL_FLAT);
+        rippling = true;
+    }
+    bank.bindtexture(textureset::sheald, 0, false);
     const double h = ship.movement->heading;
     const double stretch = shipcatalogue.stretch;
     glPushMatrix();
@@ -311,28 +351,29 @@ void displayclass::drawripple(const shipclass& ship, const shealdrippleclass& ri
     glScaled(stretch, 1, 1);
     glRotatef(90, 1, 0, 0);
     glRotated(ripple.impactangle - 270 - h, 0, 1, 0);
-    GLUquadric* quadric = texturedquadric();
-    // The ripple's shade was written by the walk; the sphere is blended over the ship.
-    glAlphaFunc(GL_GREATER, 0);
-    glColor4d(shade.red, shade.green, shade.blue, shade.alpha);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    bank.bindtexture(textureset::sheald, 0, false);
-    glEnable(GL_CULL_FACE);
+    // The ripple's shade was written by the walk.
+    const float colour[4] = {float(shade.red), float(shade.green), float(shade.blue), float(shade.alpha)};
     // The ripple's pattern slides a third of the image over its life.
     glMatrixMode(GL_TEXTURE);
     glPushMatrix();
     glTranslated(0, static_cast<double>(ripple.age) / ripple.duration / 3, 0);
-    gluSphere(quadric, ripple.radius, 20, 20);
+    drawsphere(ripple.radius, 20, colour);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopMatrix();
+}
+
+void displayclass::endripples() {
+    if (!rippling)
+        return;
+    rippling = false;
+    glShadeModel(GL_SMOOTH);
+    glDisableClientState(GL_COLOR_ARRAY);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glColor4f(1, 1, 1, 1);
-    gluDeleteQuadric(quadric);
     glAlphaFunc(GL_GREATER, 0.1f);
-    glPopMatrix();
-    glPopMatrix();
 }
 
 void displayclass::drawprojectile(const projectileclass& p) {

@@ -13,8 +13,10 @@
 #include "client/render/quadbatch.h"
 #include "client/render/view/frameview.h"
 
+#include <memory>
 #include <vector>
 
+class spheremeshclass;
 class texturebankclass;
 
 class displayclass final : public framepainterclass {
@@ -22,6 +24,7 @@ class displayclass final : public framepainterclass {
     // The world, the bank and the overlay (head-up display, console line, dock menu, messages)
     // outlive the display.
     displayclass(calcclass& world, texturebankclass& bank, frameoverlayclass& overlay);
+    ~displayclass() override;
 
     // One frame into the current GL context, writes to the world included.
     void drawscene();
@@ -60,8 +63,24 @@ class displayclass final : public framepainterclass {
     void flushbodies();
     void drawhull(const shipclass& ship);
     void drawlightmap(const shipclass& ship);
+    // Ripples drawn one after another share their GL state; it is put back before anything else.
+    void endripples();
+    // A textured sphere as gluSphere(radius, divisions, divisions) draws it in the colour rgba,
+    // from a mesh made the first time that sphere is drawn (spheremesh.h). The colour array must
+    // be on.
+    void drawsphere(double radius, int divisions, const float* rgba);
+    // The software renderer keeps every triangle of a frame until the frame is shown, at about
+    // 150 bytes each: a frame of thousands of ripples (ships heaped where they spawn, every shot
+    // hitting them all) would hold hundreds of MB. Past this many triangles since the last flush,
+    // glFlush has it draw and free them; the picture is the same.
+    void sent(long triangles);
+    static constexpr long flushtriangles = 100000;
+    long trianglessent = 0;
     class overlayinorder;
 
+    static constexpr std::size_t keptspheres = 8;
+    std::vector<std::unique_ptr<spheremeshclass>> spheres;
+    bool rippling = false;
     std::vector<const shipclass*> pendingbodies;
     quadbatchclass pending;
     quadstyle pendingstyle;
