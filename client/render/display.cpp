@@ -82,6 +82,9 @@ displayclass::displayclass(calcclass& world, texturebankclass& bank, frameoverla
 displayclass::~displayclass() = default;
 
 void displayclass::drawscene() {
+    // The last frame was drawn whole before it was shown.
+    heldbytes = 0;
+    flushedpart = false;
     glHint(GL_POLYGON_SMOOTH_HINT, GL_FASTEST);
     glPushMatrix();
     overlayinorder inorder(*this, overlay);
@@ -167,15 +170,21 @@ void displayclass::drawsphere(double radius, int divisions, const float* rgba) {
     }
     (*at)->draw(rgba);
     bank.forgetgeometry();
-    sent(2L * divisions * divisions);
+    sent(long(divisions) * divisions, false);
 }
 
-void displayclass::sent(long triangles) {
-    trianglessent += triangles;
-    if (trianglessent < flushtriangles)
+void displayclass::sent(long triangles, bool newstate) {
+    heldbytes += triangles * 150 + (newstate ? 16384 : 0);
+    if (heldbytes < mostheldbytes)
         return;
-    glFlush();
-    trianglessent = 0;
+    // The renderer draws one part while the next is sent, and every second part it is waited
+    // for, so it never holds much more than two parts.
+    if (flushedpart)
+        glFinish();
+    else
+        glFlush();
+    flushedpart = !flushedpart;
+    heldbytes = 0;
 }
 
 void displayclass::queuequad(const quadstyle& style, double x, double y, double angle, double w, double h,
@@ -189,7 +198,7 @@ void displayclass::queuequad(const quadstyle& style, double x, double y, double 
 void displayclass::flushquads() {
     if (pending.empty())
         return;
-    endripples();
+    endrun();
     switch (pendingstyle.blend) {
     case quadstyle::none:
         break;
@@ -209,7 +218,7 @@ void displayclass::flushquads() {
     if (!pendingstyle.alphatest)
         glDisable(GL_ALPHA_TEST);
     bank.bindtexture(pendingstyle.set, pendingstyle.index, true);
-    sent(2 * long(pending.quads()));
+    sent(2 * long(pending.quads()), true);
     pending.draw(bank);
     glDisable(GL_BLEND);
     glEnable(GL_ALPHA_TEST);
@@ -218,7 +227,7 @@ void displayclass::flushquads() {
 void displayclass::flushall() {
     flushquads();
     flushbodies();
-    endripples();
+    endrun();
 }
 
 // Each particle is one quad of its own half-size, turned by its heading and rotation offset, in its
@@ -324,22 +333,50 @@ void displayclass::drawlightmap(const shipclass& ship) {
         quarter(-s, 6);
 }
 
+// Ripples, and explosions, come one after another, so each kind shares its state over its run;
+// endrun puts the shared state back before anything else is drawn. Their colours come in an array,
+// flat, as one colour per draw: the software renderer copies its whole drawing state for a draw
+// that follows a new current colour, and an array of one colour, not interpolated, gives the very
+// pixels of that current colour.
+void displayclass::beginrun(runkind kind) {
+    if (run == kind)
+        return;
+    endrun();
+    run = kind;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glShadeModel(GL_FLAT);
+    if (kind == runkind::ripples) {
+        // The spheres are blended over the ships with their backs culled and the alpha test at 0.
+        glAlphaFunc(GL_GREATER, 0);
+        glEnable(GL_CULL_FACE);
+    } else {
+        glDisable(GL_ALPHA_TEST);
+    }
+}
+
+void displayclass::endrun() {
+    if (run == runkind::none)
+        return;
+    if (run == runkind::ripples) {
+        glDisable(GL_CULL_FACE);
+        glAlphaFunc(GL_GREATER, 0.1f);
+    } else {
+        glEnable(GL_ALPHA_TEST);
+    }
+    run = runkind::none;
+    glShadeModel(GL_SMOOTH);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisable(GL_BLEND);
+    glColor4f(1, 1, 1, 1);
+}
+
 void displayclass::drawripple(const shipclass& ship, const shealdrippleclass& ripple,
                               const rippleshade& shade) {
     flushquads();
     flushbodies();
-    // The ripples come one after another, so they share their state: the spheres blended over the
-    // ships, their backs culled, the alpha test at 0. endripples puts it back before anything else
-    // is drawn.
-    if (!rippling) {
-        glAlphaFunc(GL_GREATER, 0);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_CULL_FACE);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glShadeModel(GL_FLAT);
-        rippling = true;
-    }
+    beginrun(runkind::ripples);
     bank.bindtexture(textureset::sheald, 0, false);
     const double h = ship.movement->heading;
     const double stretch = shipcatalogue.stretch;
@@ -364,18 +401,6 @@ void displayclass::drawripple(const shipclass& ship, const shealdrippleclass& ri
     glPopMatrix();
 }
 
-void displayclass::endripples() {
-    if (!rippling)
-        return;
-    rippling = false;
-    glShadeModel(GL_SMOOTH);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glColor4f(1, 1, 1, 1);
-    glAlphaFunc(GL_GREATER, 0.1f);
-}
-
 void displayclass::drawprojectile(const projectileclass& p) {
     flushbodies();
     if (p.kind != 0) {
@@ -391,22 +416,27 @@ void displayclass::drawprojectile(const projectileclass& p) {
 }
 
 void displayclass::drawexplosion(const explosioneffectclass& e) {
-    flushall();
-    // The flash grows from nothing to 1.44 units across over its life while fading.
+    flushquads();
+    flushbodies();
+    beginrun(runkind::explosions);
+    // The flash grows from nothing to 1.44 units across over its life while fading, blended
+    // without the alpha test.
     glPushMatrix();
     glTranslated(e.movement.x, e.movement.y, 0);
     const double b = static_cast<double>(e.age) / e.duration;
     glScaled(1.2 * b, 1.2 * b, 1);
     bank.selectgeometry(6, 0, false);
     bank.bindtexture(textureset::effect, 0, false);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4d(0, 0, 1, 1 - b);
-    glDisable(GL_ALPHA_TEST);
+    // Quad 0 of the set has the vertices 0 to 3.
+    for (int k = 0; k < 4; ++k) {
+        flashcolours[4 * k] = 0;
+        flashcolours[4 * k + 1] = 0;
+        flashcolours[4 * k + 2] = 1;
+        flashcolours[4 * k + 3] = float(1 - b);
+    }
+    glColorPointer(4, GL_FLOAT, 0, flashcolours);
     bank.drawquad(0);
-    glEnable(GL_ALPHA_TEST);
-    glColor4f(1, 1, 1, 1);
-    glDisable(GL_BLEND);
+    sent(2, false);
     glPopMatrix();
 }
 

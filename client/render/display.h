@@ -63,24 +63,30 @@ class displayclass final : public framepainterclass {
     void flushbodies();
     void drawhull(const shipclass& ship);
     void drawlightmap(const shipclass& ship);
-    // Ripples drawn one after another share their GL state; it is put back before anything else.
-    void endripples();
+    // Ripples drawn one after another share their GL state, and so do explosions; endrun puts it
+    // back before anything else is drawn.
+    enum class runkind { none, ripples, explosions };
+    void beginrun(runkind kind);
+    void endrun();
     // A textured sphere as gluSphere(radius, divisions, divisions) draws it in the colour rgba,
     // from a mesh made the first time that sphere is drawn (spheremesh.h). The colour array must
     // be on.
     void drawsphere(double radius, int divisions, const float* rgba);
-    // The software renderer keeps every triangle of a frame until the frame is shown, at about
-    // 150 bytes each: a frame of thousands of ripples (ships heaped where they spawn, every shot
-    // hitting them all) would hold hundreds of MB. Past this many triangles since the last flush,
-    // glFlush has it draw and free them; the picture is the same.
-    void sent(long triangles);
-    static constexpr long flushtriangles = 100000;
-    long trianglessent = 0;
+    // The software renderer keeps what a frame draws until the frame is shown: about 150 bytes a
+    // triangle, and 16 KB of drawing state for each draw after a change of blending or texture. A
+    // frame of thousands of ships heaped where they spawn, every shot hitting them all, would
+    // hold hundreds of MB; so the frame goes to the renderer in parts of about mostheldbytes, which
+    // it draws and frees. The picture is the same.
+    void sent(long triangles, bool newstate);
+    static constexpr long mostheldbytes = 2L << 20;
+    long heldbytes = 0;
+    bool flushedpart = false; // a part was flushed and not yet waited for
     class overlayinorder;
 
     static constexpr std::size_t keptspheres = 8;
     std::vector<std::unique_ptr<spheremeshclass>> spheres;
-    bool rippling = false;
+    runkind run = runkind::none;
+    float flashcolours[16] = {}; // the explosion's colour at the four corners of its quad
     std::vector<const shipclass*> pendingbodies;
     quadbatchclass pending;
     quadstyle pendingstyle;
