@@ -232,11 +232,14 @@ void writepattern(const std::string& path) {
     file.write(path);
 }
 
-// The spheres, made once and drawn from arrays, give every pixel gluSphere gives: ripples of three
-// hulls one after another over a ship, and the planet with its clouds, each against the same
-// drawing done call by call with a fresh GLU quadric as the game first did it.
-TEST_F(DisplayDrawing, SpheresDrawTheVeryPixelsOfGluSphere) {
+// The spheres, made once and drawn from arrays, give every pixel gluSphere gives, and ripples and
+// explosions drawn in runs that share their state give the pixels of each drawn alone: the planet
+// with its clouds, ripples of three hulls one after another, and two explosion flashes over them,
+// each against the same drawing done call by call with a fresh GLU quadric as the game first did
+// it.
+TEST_F(DisplayDrawing, SpheresAndFlashesDrawTheVeryPixelsOfTheirCallByCallDrawing) {
     writepattern("texture/sheald0.tga");
+    writepattern("texture/effect0.tga");
     writepattern("texture/planet0.tga");
     writepattern("texture/effect5.tga");
     for (int i = 0; i < 3; ++i)
@@ -267,6 +270,10 @@ TEST_F(DisplayDrawing, SpheresDrawTheVeryPixelsOfGluSphere) {
     planet.x = 1;
     planet.angle = 33;
     const cameraclass camera{0, 0, -7};
+    for (int i = 0; i < 2; ++i) {
+        game.explosions.addexplosion(*game.others[std::size_t(i)].movement, sound);
+        game.explosions.effects.back()->age = 300 + 400 * i;
+    }
 
     display->beginspaceview(camera);
     display->drawplanet(planet, camera);
@@ -274,6 +281,8 @@ TEST_F(DisplayDrawing, SpheresDrawTheVeryPixelsOfGluSphere) {
         shipcatalogue.selectmodel(game.others[i].model);
         display->drawripple(game.others[i], *game.others[i].shielddisplay->slots[0], shades[i]);
     }
+    for (const auto& e : game.explosions.effects)
+        display->drawexplosion(*e);
     display->flushall();
     const std::vector<uint8_t> drawn = readback();
 
@@ -334,6 +343,23 @@ TEST_F(DisplayDrawing, SpheresDrawTheVeryPixelsOfGluSphere) {
         glPopMatrix();
     }
     gluDeleteQuadric(q);
+    for (const auto& e : game.explosions.effects) {
+        glPushMatrix();
+        glTranslated(e->movement.x, e->movement.y, 0);
+        const double b = static_cast<double>(e->age) / e->duration;
+        glScaled(1.2 * b, 1.2 * b, 1);
+        bank->selectgeometry(6, 0, true);
+        bank->bindtexture(textureset::effect, 0, true);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4d(0, 0, 1, 1 - b);
+        glDisable(GL_ALPHA_TEST);
+        bank->drawquad(0);
+        glEnable(GL_ALPHA_TEST);
+        glColor4f(1, 1, 1, 1);
+        glDisable(GL_BLEND);
+        glPopMatrix();
+    }
     const std::vector<uint8_t> reference = readback();
 
     ASSERT_EQ(drawn.size(), reference.size());
