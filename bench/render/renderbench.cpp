@@ -340,36 +340,21 @@ void baselineframe(benchmark::State& state) {
     reportframes(state, seconds);
 }
 
-BENCHMARK(spaceview)
-    ->Name("SpaceViewFrame")
-    ->ArgName("ships")
-    ->Arg(0)
-    ->Arg(100)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(200)
-    ->Repetitions(3)
-    ->UseManualTime();
-
-BENCHMARK(battleframe)
-    ->Name("BattleFrame")
-    ->ArgNames({"ships", "refilled"})
-    ->Args({0, 0})
-    ->Args({100, 0})
-    ->Args({1000, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(100)
-    ->Repetitions(3)
-    ->UseManualTime();
-
-BENCHMARK(baselineframe)
-    ->Name("BaselineQuads")
-    ->ArgNames({"ships", "refilled"})
-    ->Args({100, 0})
-    ->Args({1000, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(100)
-    ->Repetitions(3)
-    ->UseManualTime();
+// Every frame benchmark draws a fixed number of frames, timed one by one, three times from a fresh
+// start; the battles and their baselines are the same two.
+benchmark::internal::Benchmark* frames(benchmark::internal::Benchmark* b, int count) {
+    return b->Unit(benchmark::kMillisecond)->Iterations(count)->Repetitions(3)->UseManualTime();
+}
+benchmark::internal::Benchmark* battles(benchmark::internal::Benchmark* b) {
+    return frames(b->ArgNames({"ships", "refilled"})->Args({100, 0})->Args({1000, 1}), 100);
+}
+[[maybe_unused]] const bool registered = [] {
+    frames(benchmark::RegisterBenchmark("SpaceViewFrame", spaceview)->ArgName("ships")->Arg(0)->Arg(100),
+           200);
+    battles(benchmark::RegisterBenchmark("BattleFrame", battleframe)->Args({0, 0}));
+    battles(benchmark::RegisterBenchmark("BaselineQuads", baselineframe));
+    return true;
+}();
 
 } // namespace
 
