@@ -9,8 +9,10 @@
 #include "client/shell/app/screenshot.h"
 #include "client/shell/game.h"
 #include "client/sim/worldhooks.h"
+#include "common/commandline.h"
 #include "common/random.h"
 #include "common/virtualkeys.h"
+#include "platform/clock.h"
 #include "platform/glx.h"
 #include "platform/messagebox.h"
 
@@ -198,6 +200,7 @@ void glwin32wrapperclass::runloop() {
 
 bool glwin32wrapperclass::runpass() {
     const bool quit = pumpmessages();
+    link.keepannouncing(tickcount());
     if (replay && !replaypass())
         return false;
     if (!glwindowready())
@@ -286,6 +289,7 @@ void glwin32wrapperclass::drawloadingscreen() {
 
 namespace {
 
+constexpr const char* usage = "CorvaneClient [--record FILE | --play FILE] [--dump FILE]";
 constexpr const char* helptext = R"(Usage: CorvaneClient [--record FILE | --play FILE] [--dump FILE]
 
 Starts the game full screen on the X display, in the game's data folder (it reads
@@ -303,6 +307,7 @@ Options:
     --dump FILE    write the world's state after every step to FILE as corvane-sim
                    does (JSON Lines)
     --help         show this text
+    --version      show the game's version
 
 Exit codes: 0 the game ended; 1 no display, or a file cannot be read or written;
 2 a bad command line or a bad recording (the message names its line).
@@ -339,24 +344,20 @@ int corvaneclient(int argc, char** argv, std::ostream& out, std::ostream& err) {
                              : arg == "--play" ? &options.play
                              : arg == "--dump" ? &options.dump
                                                : nullptr;
-        if (arg == "--help" || arg == "-h") {
-            out << helptext;
+        if (arg == "--help" || arg == "-h" || arg == "--version") {
+            printversion(out, "CorvaneClient");
+            if (arg != "--version")
+                out << helptext;
             return 0;
         }
-        if (!value) {
-            err << "CorvaneClient: unknown argument \"" << arg << "\"; see CorvaneClient --help\n";
-            return 2;
-        }
-        if (k + 1 >= argc) {
-            err << "CorvaneClient: " << arg << " needs a file name\n";
-            return 2;
-        }
+        if (!value)
+            return usageerror(err, "CorvaneClient", "unknown argument \"" + std::string(arg) + '"', usage);
+        if (k + 1 >= argc)
+            return usageerror(err, "CorvaneClient", std::string(arg) + " needs a file name", usage);
         *value = argv[++k];
     }
-    if (options.record && options.play) {
-        err << "CorvaneClient: --record and --play cannot be used together\n";
-        return 2;
-    }
+    if (options.record && options.play)
+        return usageerror(err, "CorvaneClient", "--record and --play cannot be used together", usage);
     if (!connectdisplay()) {
         err << "CorvaneClient: no X display (DISPLAY is \"" << (getenv("DISPLAY") ? getenv("DISPLAY") : "")
             << "\")\n";
