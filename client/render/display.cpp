@@ -268,28 +268,62 @@ bool hullsmeet(const shipclass& a, const shipclass& b, const quadgeometryclass& 
 } // namespace
 
 // A ship's body is its hull, blended by its alpha, and then its light map added on top. Switching
-// the blend function between every two draws makes the software renderer change its compiled
-// pixel pipeline each time, which costs more than the drawing; so the bodies of consecutive ships
-// whose hulls cannot meet are drawn as all their hulls and then all their light maps. Pixels that
-// only one ship covers get the same two draws in the same order, so the picture is the same.
+// the blend function or the texture between two draws makes the software renderer copy its whole
+// drawing state, which costs more than the drawing; so the bodies are drawn in layers. A ship's
+// layer is one above the highest layer of the earlier ships whose hulls it meets (0 when it meets
+// none), and layer by layer all the hulls and then all the light maps are drawn. Ships of one
+// layer cover no common pixel, and two ships that do are drawn in their order, so every pixel gets
+// the same draws in the same order and the picture is the same.
 void displayclass::flushbodies() {
     const std::size_t n = pendingbodies.size();
-    std::size_t first = 0;
-    while (first < n) {
-        std::size_t end = first + 1;
-        while (end < n && std::none_of(pendingbodies.begin() + std::ptrdiff_t(first),
-                                       pendingbodies.begin() + std::ptrdiff_t(end), [&](const shipclass* s) {
-                                           return hullsmeet(*s, *pendingbodies[end], bank.geometry);
-                                       }))
+    if (n == 0)
+        return;
+    // The earlier ships a hull may meet are found in a grid of cells at least as wide as the reach
+    // of two hulls, at most 64 to a side.
+    double reach = 0;
+    for (int model = 0; model < shipdatabaseclass::modelcount; ++model) {
+        const float* corner = bank.geometry.vertices(0) + 12 * model + 3;
+        reach = std::max(reach, 2 * std::hypot(double(corner[0]), double(corner[1])) + 0.01);
+    }
+    double left = pendingbodies[0]->movement->x, bottom = pendingbodies[0]->movement->y;
+    double right = left, top = bottom;
+    for (const shipclass* ship : pendingbodies) {
+        left = std::min(left, ship->movement->x);
+        right = std::max(right, ship->movement->x);
+        bottom = std::min(bottom, ship->movement->y);
+        top = std::max(top, ship->movement->y);
+    }
+    const double cell = std::max({reach, (right - left) / 63, (top - bottom) / 63});
+    const int columns = int((right - left) / cell) + 1, rows = int((top - bottom) / cell) + 1;
+    bodycells.resize(std::size_t(columns) * std::size_t(rows));
+    for (auto& c : bodycells)
+        c.clear();
+    bodyorder.resize(n);
+    std::vector<uint32_t>& layer = bodylayers;
+    layer.assign(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const shipclass& ship = *pendingbodies[i];
+        const int cx = int((ship.movement->x - left) / cell), cy = int((ship.movement->y - bottom) / cell);
+        for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, rows - 1); ++y)
+            for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, columns - 1); ++x)
+                for (uint32_t j : bodycells[std::size_t(y) * std::size_t(columns) + std::size_t(x)])
+                    if (layer[j] + 1 > layer[i] && hullsmeet(ship, *pendingbodies[j], bank.geometry))
+                        layer[i] = layer[j] + 1;
+        bodycells[std::size_t(cy) * std::size_t(columns) + std::size_t(cx)].push_back(uint32_t(i));
+        bodyorder[i] = uint32_t(i);
+    }
+    // By layer, and within a layer by hull model, each in the order the ships came.
+    std::stable_sort(bodyorder.begin(), bodyorder.end(), [&](uint32_t a, uint32_t b) {
+        return layer[a] != layer[b] ? layer[a] < layer[b] : pendingbodies[a]->model < pendingbodies[b]->model;
+    });
+    for (std::size_t first = 0; first < n;) {
+        std::size_t end = first;
+        while (end < n && layer[bodyorder[end]] == layer[bodyorder[first]])
             ++end;
-        for (int model = 0; model < shipdatabaseclass::modelcount; ++model)
-            for (std::size_t i = first; i < end; ++i)
-                if (pendingbodies[i]->model == model)
-                    drawhull(*pendingbodies[i]);
-        for (int model = 0; model < shipdatabaseclass::modelcount; ++model)
-            for (std::size_t i = first; i < end; ++i)
-                if (pendingbodies[i]->model == model)
-                    drawlightmap(*pendingbodies[i]);
+        for (std::size_t k = first; k < end; ++k)
+            drawhull(*pendingbodies[bodyorder[k]]);
+        for (std::size_t k = first; k < end; ++k)
+            drawlightmap(*pendingbodies[bodyorder[k]]);
         flushquads();
         first = end;
     }

@@ -13,6 +13,7 @@
 #include "client/render/quadbatch.h"
 #include "client/render/view/frameview.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -59,7 +60,7 @@ class displayclass final : public framepainterclass {
     void queuequad(const quadstyle& style, double x, double y, double angle, double w, double h,
                    const float* texcoords, const float* rgba);
     void flushquads();
-    // Bodies are held back and drawn in runs of ships whose hulls cannot meet (see display.cpp).
+    // Bodies are held back and drawn in layers of ships whose hulls cannot meet (see display.cpp).
     void flushbodies();
     void drawhull(const shipclass& ship);
     void drawlightmap(const shipclass& ship);
@@ -88,6 +89,8 @@ class displayclass final : public framepainterclass {
     runkind run = runkind::none;
     float flashcolours[16] = {}; // the explosion's colour at the four corners of its quad
     std::vector<const shipclass*> pendingbodies;
+    std::vector<std::vector<uint32_t>> bodycells; // the grid of flushbodies, kept from frame to frame
+    std::vector<uint32_t> bodylayers, bodyorder;
     quadbatchclass pending;
     quadstyle pendingstyle;
     calcclass& world;

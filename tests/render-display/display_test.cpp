@@ -92,18 +92,18 @@ TEST_F(DisplayDrawing, LightMapQuarterFollowsTheShipsHeading) {
 }
 
 // Hulls of ships apart are drawn together, but where two meet the later hull still covers the light
-// map of the earlier one, as ship by ship drawing gives.
+// map of the earlier one, as ship by ship drawing gives: also when a ship far off comes between
+// them, and for a second pair far from the first.
 TEST_F(DisplayDrawing, LaterHullCoversTheLightOfTheShipUnderIt) {
     writeimage("texture/ship2.tga", 8, 8, {0, 0, 0, 255});
     writequarters("texture/shiplightmap2.tga", {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
                   {255, 255, 255, 255});
-    for (int i = 0; i < 3; ++i)
+    const double xs[] = {-0.05, 2, 0.05, -2.5, -2.45};
+    for (double x : xs) {
         game.spawnship();
-    for (const auto& s : game.others)
-        s->model = 2;
-    game.others[0].movement->x = -0.05;
-    game.others[1].movement->x = 0.05;
-    game.others[2].movement->x = 2; // apart from both
+        game.others[game.others.size() - 1].model = 2;
+        game.others[game.others.size() - 1].movement->x = x;
+    }
     display->beginspaceview(cameraclass{0, 0, -7});
     for (const auto& s : game.others)
         display->drawshipbody(*s);
@@ -111,6 +111,7 @@ TEST_F(DisplayDrawing, LaterHullCoversTheLightOfTheShipUnderIt) {
     auto pixels = readback();
     EXPECT_TRUE(near(world(pixels, 0, 0), {128, 0, 0})) << "one light over the black hulls";
     EXPECT_TRUE(near(world(pixels, 2, 0), {128, 0, 0}));
+    EXPECT_TRUE(near(world(pixels, -2.475, 0), {128, 0, 0})) << "the second pair";
 }
 
 TEST_F(DisplayDrawing, TargetPointerSitsAtTheEdgeTowardsTheTarget) {
