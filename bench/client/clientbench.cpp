@@ -2,7 +2,7 @@
 // The real client on a private X server, started in the game folder: from launch to its first
 // log-on frame on the screen; from the server's log-on replies (sent by this program, standing in
 // for the server) to the first running frame on the screen; from Escape or a window manager's close
-// to the end of its process; and the resident memory of the client with 1000 ships in its world.
+// to the end of its process; and the resident memory of the client in a battle of 1000 ships.
 //
 // A pass of the client's main loop is seen through its recording (--record): each pass writes its
 // line before it draws, so the line of the next pass means the frame before it is on the screen.
@@ -30,6 +30,8 @@
 #include "client/shell/app/glwindow.h"
 #include "client/shell/app/machinesource.h"
 #include "client/shell/game.h"
+#include "client/sim/projectilecalc.h"
+#include "client/sim/shealddisplay.h"
 #include "client/sim/ship.h"
 #include "common/movement.h"
 #include "link/platformport.h"
@@ -284,9 +286,12 @@ double statusmegabytes(const char* name) {
 }
 
 // The client's application object in this process (its window, GL context, texture bank, sound
-// and game) logged on, with 1000 computer ships spawned into the world, drawing frames; the clock
-// stands still, so no step runs and no ship is lost. Spread: the ships lie on a grid over the
-// whole world, so a few are on the screen; else all of them sit at the centre, in view.
+// and game) logged on, in a battle of 1000 computer ships: each pass of its main loop runs one
+// 16 ms step and draws the frame, and every ship lost is replaced at once at the centre, where E
+// spawns them. Spread: the first thousand start on a grid over the whole world, so a few are on the
+// screen; else they all start at the centre with the player's ship, in view, and fight there.
+// Beside the memory, what the passes' frames showed on average: ships in view, shield ripples,
+// shots and explosions.
 void ResidentWithThousandShips(benchmark::State& state) {
     const bool spread = state.range(0) != 0;
     if (chdir(CORVANE_GAME) != 0) {
@@ -313,9 +318,28 @@ void ResidentWithThousandShips(benchmark::State& state) {
             m.y = -99.0 + 199.0 * (k / 32) / 32.0;
         }
     }
-    for (auto _ : state)
+    double passes = 0, inview = 0, ripples = 0, shots = 0, explosions = 0;
+    for (auto _ : state) {
+        while (world.others.size() < 1000)
+            world.spawnship();
+        clock.milliseconds += 16;
         app.runpass();
+        passes += 1;
+        for (const auto& s : world.others) {
+            if (!s->onscreen)
+                continue;
+            inview += 1;
+            for (const auto& r : s->shielddisplay->slots)
+                ripples += r != nullptr;
+        }
+        shots += double(world.projectiles->list.size());
+        explosions += double(world.explosions.effects.size());
+    }
     state.counters["ships"] = double(world.others.size());
+    state.counters["ships_in_view"] = inview / passes;
+    state.counters["ripples"] = ripples / passes;
+    state.counters["shots"] = shots / passes;
+    state.counters["explosions"] = explosions / passes;
     state.counters["peak_resident_MB"] = statusmegabytes("VmHWM:");
     state.counters["private_MB"] = statusmegabytes("RssAnon:");
     state.counters["limit_MB"] = 100;
