@@ -539,7 +539,7 @@ int messagebox(windowhandle owner, const char* text, const char* caption, uint32
     // the user has just worked with this one (a double click on its icon).
     bool otherprogram = focused != None && focused != PointerRoot && !x11internal::ownswindow(focused) &&
                         std::find(openboxes.begin(), openboxes.end(), focused) == openboxes.end();
-    bool takesfocus = !otherprogram || x11internal::sincelastuserinput() < recentinputms;
+    bool takesfocus = !otherprogram || x11internal::justhaduserinput(recentinputms);
     int answer = 0;
     bool hadfocus = false;
     {

@@ -63,9 +63,11 @@ int trapdepth = 0;
 int trappederror = 0;
 // The serials of the requests that failed while a trap collects them (watchwindows).
 std::vector<unsigned long>* trappedserials = nullptr;
-bool hadinput = false;  // a key or button press has come
-uint32_t userinput = 0; // tickcount of the last one
-Time userinputtime = 0; // the X server's time of it
+bool hadinput = false;      // a key or button press has come
+uint32_t userinput = 0;     // tickcount of the last one
+uint32_t pumps = 0;         // pumps so far
+uint32_t userinputpump = 0; // the pump that took the last one
+Time userinputtime = 0;     // the X server's time of it
 // Windows of other programs watched for their end, each with the window told of it.
 std::unordered_map<Window, Window> watched;
 
@@ -251,6 +253,7 @@ void dispatchevent(XEvent& event) {
     // Input events come only from windows whose input this program selected: its own.
     if ((event.type == KeyPress || event.type == ButtonPress) && !event.xany.send_event) {
         userinput = tickcount();
+        userinputpump = pumps;
         hadinput = true;
         userinputtime = event.type == KeyPress ? event.xkey.time : event.xbutton.time;
     }
@@ -519,8 +522,10 @@ void setprogramproperties(Window window) {
     }
 }
 
-uint32_t sincelastuserinput() {
-    return hadinput ? tickcount() - userinput : UINT32_MAX;
+bool justhaduserinput(uint32_t withinms) {
+    // What a press makes this program do may come through a message it posts itself, which the
+    // next pump reads: the server's a second after it.
+    return hadinput && (pumps - userinputpump <= 1 || tickcount() - userinput < withinms);
 }
 
 unsigned long lastuserinputtime() {
@@ -786,6 +791,7 @@ int quitexitcode() {
 }
 
 bool pumpmessages() {
+    ++pumps;
     if (x11internal::display() != nullptr) {
         XSync(connection, False);
     }

@@ -73,10 +73,10 @@ bool keyboardevent(XEvent& event);
 // asks the window manager to close it with a WM_DELETE_WINDOW message (wmclose) instead of a kill.
 void setprogramproperties(Window window);
 
-// Milliseconds since the last key or button press this program received, in any of its windows,
-// boxes or its tray icon; UINT32_MAX before any. A program the user has just worked with may take
-// the keyboard focus for a box it opens, as one in the background may not.
-uint32_t sincelastuserinput();
+// True when this program's last key or button press (in any of its windows, boxes or its tray
+// icon) came within withinms, or in this pump or the one before. A program the user has just
+// worked with may take the keyboard focus for a box it opens, as one in the background may not.
+bool justhaduserinput(uint32_t withinms);
 // The X server's time of that press (0 before any), for telling a window manager which user action
 // a window answers.
 unsigned long lastuserinputtime();
