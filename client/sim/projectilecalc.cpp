@@ -133,11 +133,12 @@ struct projectilecalcclass::gridclass {
         double y, x;
         uint32_t shot; // list index
     };
-    std::vector<slotshot> slotshots;      // the shots by slot: in list order, by row in a crowded cell
+    std::vector<slotshot> slotshots; // the shots by slot: in list order, by row in a crowded cell a ship read
     std::vector<uint32_t> finiteshots;    // every shot at a finite position, in list order
     std::vector<double> finitex, finitey; // their positions
     std::vector<uint32_t> finiteslot;     // the slot of each
     std::vector<uint32_t> fill;           // per slot, the next place while sorting
+    std::vector<uint8_t> byrow;           // per slot, whether its shots are ordered by row yet
 
     static hullshape shapeof(double hitradius, double stretch) {
         hullshape h{hitradius, 1 - 1 / stretch, 0, 0, 0};
@@ -245,11 +246,7 @@ struct projectilecalcclass::gridclass {
         slotshots.resize(finiteshots.size());
         for (std::size_t n = 0; n < finiteshots.size(); ++n)
             slotshots[fill[finiteslot[n]]++] = {finitey[n], finitex[n], finiteshots[n]};
-        // A crowded cell is read only in the band of rows level with each ship.
-        for (std::size_t k = 0; k + 1 < slotstart.size(); ++k)
-            if (slotstart[k + 1] - slotstart[k] > crowdedcell)
-                std::sort(slotshots.begin() + slotstart[k], slotshots.begin() + slotstart[k + 1],
-                          [](const slotshot& a, const slotshot& b) { return a.y < b.y; });
+        byrow.assign(markedcells.size(), 0);
         for (uint32_t cell : markedcells)
             marknear(cell, true);
     }
@@ -396,6 +393,16 @@ void projectilecalcclass::hitpassgrid(calcclass& world) {
                 const gridclass::slotshot* from = g.slotshots.data() + g.slotstart[slot - 1];
                 const gridclass::slotshot* to = g.slotshots.data() + g.slotstart[slot];
                 if (to - from > gridclass::crowdedcell) {
+                    // A crowded cell is ordered by row the first time a ship reads it, and then
+                    // read only in the band of rows level with each ship.
+                    if (!g.byrow[slot - 1]) {
+                        std::sort(g.slotshots.begin() + g.slotstart[slot - 1],
+                                  g.slotshots.begin() + g.slotstart[slot],
+                                  [](const gridclass::slotshot& a, const gridclass::slotshot& b) {
+                                      return a.y < b.y;
+                                  });
+                        g.byrow[slot - 1] = 1;
+                    }
                     from = std::lower_bound(from, to, sy - band,
                                             [](const gridclass::slotshot& a, double y) { return a.y < y; });
                     for (; from != to && from->y <= sy + band; ++from)
