@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/random.h"
+#include "link/logsummary.h"
 
 namespace {
 const char* describe(sharedresult r) {
@@ -30,8 +31,13 @@ packetprocessclass::packetprocessclass(const char* ownprefix, const char* peerpr
     : ownprefix(ownprefix), peerprefix(peerprefix) {}
 
 packetprocessclass::~packetprocessclass() {
+    freeallblocks();
+}
+
+void packetprocessclass::freeallblocks() {
     for (auto& [number, held] : blocks)
         releasesharedname(held->name.c_str());
+    blocks.clear();
 }
 
 std::optional<uint32_t> packetprocessclass::createblock(const packet& p, uint32_t base, const uint8_t* prefix,
@@ -80,17 +86,17 @@ std::optional<packet> packetprocessclass::copyblock(uint32_t n, uint32_t announc
     uint32_t size = 0;
     const sharedresult opened = readsharedblock(name.c_str(), p.data, packetcapacity, size);
     if (opened != sharedresult::ok) {
-        std::fprintf(stderr, "link: block %s announced with %u bytes cannot be opened (%s); ignored\n",
-                     name.c_str(), announced, describe(opened));
+        linklog().report("link: block %s announced with %u bytes cannot be opened (%s); ignored\n",
+                         name.c_str(), announced, describe(opened));
         return std::nullopt;
     }
     uint32_t count = std::min<uint32_t>(announced, size);
     if (size < announced)
-        std::fprintf(stderr, "link: block %s announced with %u bytes holds only %u; copying those\n",
-                     name.c_str(), announced, size);
+        linklog().report("link: block %s announced with %u bytes holds only %u; copying those\n",
+                         name.c_str(), announced, size);
     if (count > packetcapacity) {
-        std::fprintf(stderr, "link: block %s announced with %u bytes is longer than a packet; keeping %d\n",
-                     name.c_str(), announced, packetcapacity);
+        linklog().report("link: block %s announced with %u bytes is longer than a packet; keeping %d\n",
+                         name.c_str(), announced, packetcapacity);
         count = packetcapacity;
     }
     // Bytes past what was announced are not the packet's.

@@ -62,7 +62,27 @@ bool waitforinput(uint32_t timeoutms);
 // True while a quit is posted and not yet reported by a pump (the boxes look without taking it).
 bool quitpending();
 
-// The virtual-key code of an X keysym for wmkeydown (0 when the key has none).
-int virtualkeyof(unsigned long keysym);
+// The keymap changed (a MappingNotify): the key codes' virtual keys are read again when next needed.
+void keyboardmappingchanged();
+// True for the keyboard extension's notice of a new keymap, which it handles likewise; the layer
+// asks for these once it has read the keymap.
+bool keyboardevent(XEvent& event);
+
+// Names a top-level window as this program's for the desktop: its class "corvane"/"Corvane" (which
+// ties it to the menu entry), its process and machine, and the program's emblem as its icon; and
+// asks the window manager to close it with a WM_DELETE_WINDOW message (wmclose) instead of a kill.
+void setprogramproperties(Window window);
+
+// True when this program's last key or button press (in any of its windows, boxes or its tray
+// icon) came within withinms, or in this pump or the one before. A program the user has just
+// worked with may take the keyboard focus for a box it opens, as one in the background may not.
+bool justhaduserinput(uint32_t withinms);
+// The X server's time of that press (0 before any), for telling a window manager which user action
+// a window answers.
+unsigned long lastuserinputtime();
+
+// A KeyPress or KeyRelease of one of this program's windows, under its virtual-key code, for
+// takekeyevents.
+void notekeyevent(int virtualkey, bool press);
 
 } // namespace x11internal

@@ -23,6 +23,7 @@ constexpr size_t maxfilesize = size_t(tgamaxside) * tgamaxside * 5 + headersize 
 
 // Blocks from this size up are mapped whole.
 constexpr size_t mappedsize = size_t(4) << 20;
+constexpr size_t hugepage = size_t(2) << 20;
 
 uint16_t le16(const uint8_t* b) {
     return uint16_t(b[0] | b[1] << 8);
@@ -69,7 +70,8 @@ std::unique_ptr<uint8_t[]> allocate(int64_t size) {
     return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size_t(size)]());
 }
 
-// File pixels are blue, green, red (and alpha last); GL takes red first. Copies count pixels.
+// File pixels are blue, green, red (and alpha last); GL takes red first. Copies count pixels; out
+// may be in, turning them in place.
 void storepixels(uint8_t* out, const uint8_t* in, int64_t count, int bytesperpixel) {
     if (bytesperpixel == 4) {
         for (int64_t i = 0; i < count; ++i) {
@@ -80,11 +82,12 @@ void storepixels(uint8_t* out, const uint8_t* in, int64_t count, int bytesperpix
         }
     } else if (bytesperpixel == 3) {
         for (int64_t i = 0; i < count; ++i) {
-            out[3 * i] = in[3 * i + 2];
-            out[3 * i + 1] = in[3 * i + 1];
-            out[3 * i + 2] = in[3 * i];
+            const uint8_t blue = in[3 * i], green = in[3 * i + 1], red = in[3 * i + 2];
+            out[3 * i] = red;
+            out[3 * i + 1] = green;
+            out[3 * i + 2] = blue;
         }
-    } else {
+    } else if (out != in) {
         memcpy(out, in, size_t(count * bytesperpixel));
     }
 }
@@ -98,6 +101,8 @@ void repeatpixel(uint8_t* out, const uint8_t* pixel, int count, int bytesperpixe
         memcpy(&v, first, 4);
         for (int i = 0; i < count; ++i)
             memcpy(out + 4 * i, &v, 4);
+    } else if (bytesperpixel == 1) {
+        memset(out, first[0], size_t(count));
     } else {
         for (int i = 0; i < count; ++i)
             memcpy(out + i * bytesperpixel, first, size_t(bytesperpixel));
@@ -127,20 +132,27 @@ tgareading report(const char* message, const char* path, tgaimage& image, int re
 } // namespace
 
 void tgafreeblock::operator()(uint8_t* bytes) const noexcept {
-    if (base)
+    if (length > 0)
         munmap(base, length);
     else
-        delete[] bytes;
+        delete[](base ? static_cast<uint8_t*>(base) : bytes);
 }
 
 tgablock tgaallocate(size_t size) {
     if (size < mappedsize)
         return tgablock(new (std::nothrow) uint8_t[size]);
-    void* base =
-        mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    // Laid on huge pages where the system gives them: a 16 MB picture is then eight pages to fault
+    // in and clear instead of four thousand. The mapping is a huge page longer, to start on one.
+    const size_t length = size + hugepage;
+    void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED)
         return tgablock();
-    return tgablock(static_cast<uint8_t*>(base), tgafreeblock{base, size});
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(base) + hugepage - 1) & ~uintptr_t(hugepage - 1);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(start);
+    madvise(bytes, size, MADV_HUGEPAGE);
+    // Faulted in now in one call; a kernel without it faults the pages in as they are written.
+    madvise(bytes, size, MADV_POPULATE_WRITE);
+    return tgablock(bytes, tgafreeblock{base, length});
 }
 
 bool tgasourceclass::read(uint8_t* out, size_t count) {
@@ -157,6 +169,18 @@ const uint8_t* tgasourceclass::take(size_t count) {
     const uint8_t* at = bytes + position;
     position += count;
     return at;
+}
+
+tgablock tgasourceclass::takeblock(size_t count) {
+    if (!owned || count > remaining())
+        return tgablock();
+    uint8_t* at = owned.get() + position;
+    tgafreeblock whole = owned.get_deleter();
+    if (!whole.base)
+        whole.base = owned.get();
+    owned.release();
+    position += count;
+    return tgablock(at, whole);
 }
 
 bool tgasourceclass::skip(size_t count) {
@@ -187,7 +211,7 @@ tgareading tgaDecodeFile(const char* path, tgaimage& image, unsigned flags, bool
     const char* failure = readimagefile(file, bytes, size);
     if (failure)
         return report(failure, path, image, 0, log);
-    tgasourceclass source(bytes.get(), size);
+    tgasourceclass source(std::move(bytes), size);
     return tgaDecode(source, path, image, flags, paletted, log);
 }
 
@@ -304,12 +328,20 @@ const char* tgaReadRaw(tgasourceclass& source, tgaimage& image) {
         return failure;
     if (int64_t(source.remaining()) < image.imagesize)
         return "File is shorter than its pixels";
+    const int bpp = image.bytesperpixel;
+    // Where the file's bytes are the source's own, the pixels stay where they were read and are
+    // turned there: no second block for them.
+    if (tgablock inplace = source.takeblock(size_t(image.imagesize))) {
+        image.data = std::move(inplace);
+        if (bpp == 3 || bpp == 4)
+            storepixels(image.data.get(), image.data.get(), image.imagesize / bpp, bpp);
+        return nullptr;
+    }
     image.data = tgaallocate(size_t(image.imagesize));
     if (!image.data)
         return "Out of memory for the pixels";
     // The file's pixels go to the image in one pass, turned to red first on the way.
     const uint8_t* pixels = source.take(size_t(image.imagesize));
-    const int bpp = image.bytesperpixel;
     if (bpp == 3 || bpp == 4)
         storepixels(image.data.get(), pixels, image.imagesize / bpp, bpp);
     else

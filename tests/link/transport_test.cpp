@@ -93,12 +93,65 @@ TEST_F(ClientLink, TheHandshakeNeedsBothRepliesInAnyOrder) {
     EXPECT_TRUE(link.waitingforserver);
     EXPECT_FALSE(link.loggedon());
     EXPECT_EQ(link.clientid, 7) << "the low 16 bits";
+    port.alive.insert(server);
     link.handlemessage(messages.servermessage, 0, server);
     EXPECT_TRUE(link.loggedon());
     EXPECT_EQ(link.serverwindow, server);
     EXPECT_TRUE(link.handlemessage(messages.servermessage, 2, 0))
         << "an unknown wParam is a link message, ignored";
     EXPECT_FALSE(link.handlemessage(0xC0FF, 0, 0));
+}
+
+TEST_F(ClientLink, AClientWithoutAServerAnnouncesItselfEverySecondUntilOneAnswers) {
+    link.announce(own);
+    const uint32_t start = 0xFFFFFF00u; // the clock wraps meanwhile
+    const struct {
+        uint32_t after;
+        std::size_t broadcasts;
+    } passes[] = {{0, 1}, {999, 1}, {1000, 2}, {1500, 2}, {2100, 3}, {3099, 3}, {3100, 4}};
+    for (const auto& pass : passes) {
+        link.keepannouncing(start + pass.after);
+        EXPECT_EQ(port.broadcasts.size(), pass.broadcasts) << pass.after << " ms";
+    }
+    EXPECT_EQ(port.broadcasts.back(), (postedmessage{0, messages.clientmessage, 0, own}));
+    logon(3);
+    link.keepannouncing(start + 9000);
+    EXPECT_EQ(port.broadcasts.size(), 4u) << "a client logged on announces nothing more";
+}
+
+TEST_F(ClientLink, AGoneServerStopsTheSendsFreesTheBlocksAndTheClientLogsOnAgain) {
+    link.announce(own);
+    logon(3);
+    EXPECT_EQ(port.watched.at(server), own) << "the client hears of the server's end";
+    const auto first = link.sendtext("one");
+    const auto second = link.sendtext("two");
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(link.handlemessage(wmwatchedwindowgone, 0x400009, 0));
+    EXPECT_EQ(link.transport.heldblocks(), 2u) << "another window's end changes nothing";
+
+    // The server's window is destroyed: its free notices will never come.
+    port.alive.erase(server);
+    EXPECT_TRUE(link.handlemessage(wmwatchedwindowgone, server, 0));
+    EXPECT_EQ(link.transport.heldblocks(), 0u);
+    EXPECT_FALSE(blockexists("clientpacket" + std::to_string(*first)));
+    EXPECT_FALSE(link.sendtext("anyone?"));
+    EXPECT_TRUE(link.loggedon()) << "the game goes on meanwhile";
+    const std::size_t broadcasts = port.broadcasts.size();
+    link.keepannouncing(5000);
+    link.keepannouncing(6000);
+    EXPECT_EQ(port.broadcasts.size(), broadcasts + 1);
+
+    // A new server answers: the texts go to it, under the id it gave.
+    const windowhandle next = 0x400002;
+    port.alive.insert(next);
+    port.posts.clear();
+    link.handlemessage(messages.servermessage, 0, next);
+    link.handlemessage(messages.servermessage, 1, 9);
+    ASSERT_TRUE(link.sendtext("hello"));
+    EXPECT_EQ(port.posts.back().to, next);
+    EXPECT_GE(port.posts.back().wparam, 9u * 65535u);
+    link.keepannouncing(9000);
+    EXPECT_EQ(port.broadcasts.size(), broadcasts + 1);
 }
 
 TEST_F(ClientLink, ASendBeforeTheHandshakeIsRefused) {

@@ -221,10 +221,8 @@ TEST(SharedMemory, BlocksHeldAtExitAreReleasedUnlessKilled) {
         if (!end.signals.empty()) {
             EXPECT_EQ(entriesbeginning(prefix).size(), 3u);
         }
-        for (int number : end.signals) {
+        for (int number : end.signals)
             peer.signal(number);
-            sleepms(50);
-        }
         EXPECT_EQ(peer.wait(), end.status) << end.mode;
         EXPECT_EQ(entriesbeginning(prefix).empty(), end.released) << end.mode;
         for (const std::string& left : entriesbeginning(prefix)) {

@@ -5,6 +5,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -271,7 +272,7 @@ bool openalsoundlayerclass::init(int rate, int maxchannels, unsigned flags) {
     ALCdevice* dev = alcOpenDevice(nullptr);
     if (!dev)
         return fail(soundinitfailed);
-    const ALCint attributes[] = {ALC_FREQUENCY, rate, 0};
+    const ALCint attributes[] = {ALC_FREQUENCY, rate, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
     ALCcontext* ctx = alcCreateContext(dev, attributes);
     if (!ctx || !alcMakeContextCurrent(ctx)) {
         if (ctx)
@@ -283,6 +284,7 @@ bool openalsoundlayerclass::init(int rate, int maxchannels, unsigned flags) {
     context = ctx;
     mixrate = rate;
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    alListenerf(AL_GAIN, headroom);
     alSpeedOfSound(speedofsound);
     alDopplerFactor(dopplerfactor);
     const ALfloat orientation[] = {0, 0, -1, 0, 1, 0};
