@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unistd.h>
 
@@ -98,11 +99,9 @@ int blocks(const char* prefix, int count, const char* mode) {
         exit(0);
     }
     if (strcmp(mode, "outofmemory") == 0) {
-        // More than any address space holds, and nothing here checks it.
-        volatile size_t huge = size_t(1) << 62;
-        char* never = new char[huge];
-        printf("%p\n", static_cast<void*>(never));
-        return 0;
+        // What operator new throws when the system has no memory for it, and nothing here checks
+        // it. Thrown as new throws it, since the sanitizers' allocator would end the program itself.
+        throw std::bad_alloc();
     }
     if (strcmp(mode, "pump") == 0) {
         while (!pumpmessageswait(1000)) {
