@@ -27,6 +27,7 @@
 class gameclass;
 class clientsoundclass;
 class clientdrawingclass;
+class videooutputclass;
 
 // Where a replay stands in the recording: the pass that runs now, and the step it is at.
 class replayclass final : public keyboardsourceclass {
@@ -72,9 +73,11 @@ class clientsendclass final : public linksendclass {
 
 class glwin32wrapperclass {
   public:
-    // clock and keyboard are the machine's, or the replay's; recorder and replay may be null.
+    // clock and keyboard are the machine's, or the replay's; recorder and replay may be null. A
+    // replay made into a video (video not null) draws on a hidden window of the video's size and
+    // mixes its sound for the video alone.
     glwin32wrapperclass(clocksourceclass& clock, keyboardsourceclass& keyboard, recorderclass* recorder,
-                        replayclass* replay);
+                        replayclass* replay, videooutputclass* video = nullptr);
     ~glwin32wrapperclass();
     glwin32wrapperclass(const glwin32wrapperclass&) = delete;
     glwin32wrapperclass& operator=(const glwin32wrapperclass&) = delete;
@@ -129,6 +132,7 @@ class glwin32wrapperclass {
     keyboardsourceclass& keyboard;
     recorderclass* recorder;
     replayclass* replay;
+    videooutputclass* video;
     gamestepsclass steps{*this};
     // The pass's key presses, log-on state, active flag and clock, from the recording; false at
     // its end.
@@ -142,5 +146,6 @@ class glwin32wrapperclass {
 
 // The program: the command line, then the game. Returns the exit code: 0 when the game ended
 // (Escape, the window closed, the end of a replay, or a start-up failure shown in a box); 1 with no
-// display or a file that cannot be read or written; 2 for a bad command line or a bad recording.
+// display or a file that cannot be read or written; 2 for a bad command line or a bad recording;
+// 130 when a video was interrupted.
 int corvaneclient(int argc, char** argv, std::ostream& out, std::ostream& err);

@@ -23,7 +23,9 @@ void musicmessagesclass::handover(messagesinkclass& sink) {
     kept.clear();
 }
 
-clientsoundclass::clientsoundclass(recorderclass* recorder, bool replaying) {
+clientsoundclass::clientsoundclass(recorderclass* recorder, bool replaying, bool loopback) {
+    if (loopback)
+        layer.useloopback();
     messages.recorder = recorder;
     messages.replaying = replaying;
     music = std::make_unique<musicclass>(layer, messages, platformmessagebox());

@@ -47,8 +47,8 @@ class musicmessagesclass final : public messagesinkclass {
 class clientsoundclass {
   public:
     // Starts the layer and the music; may end the program with the sound's own boxes. recorder may
-    // be null.
-    clientsoundclass(recorderclass* recorder, bool replaying);
+    // be null. loopback: the sound is mixed for a video instead of played (the layer's loopback mix).
+    clientsoundclass(recorderclass* recorder, bool replaying, bool loopback = false);
     ~clientsoundclass();
     // Hands the early messages over and plugs the music and voice keys into the game.
     void join(gameclass& game);
