@@ -355,6 +355,12 @@ bool videooptions(const char* play, const char* video, const char* fpstext, int&
         err << "CorvaneClient: " << (video ? "--video needs --play FILE" : "--fps needs --video OUT") << '\n';
         return false;
     }
+    videoformat format;
+    if (!videoformatof(video, format)) {
+        err << "CorvaneClient: the video " << video
+            << " must end in .webm (VP9 and Opus) or .mp4 (H.264 and AAC)\n";
+        return false;
+    }
     if (fpstext) {
         const std::string_view text = fpstext;
         auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), fps);

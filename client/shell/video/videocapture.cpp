@@ -20,7 +20,7 @@ double wallseconds() {
 videocaptureclass::videocaptureclass(videosinkclass& sink, soundmixfunction mix, int fps, int samplerate,
                                      uint32_t totalms, std::ostream* progress, bool terminal)
     : sink(sink), mix(std::move(mix)), fps(fps), samplerate(samplerate), totalms(totalms), progress(progress),
-      terminal(terminal), buffer(2 * mixpiece), startwall(wallseconds()), lastreport(startwall) {}
+      terminal(terminal), buffer(2 * mixpiece), startwall(wallseconds()), lastreport(startwall - 60) {}
 
 bool videocaptureclass::advance(uint32_t ms) {
     ms = std::max(ms, donems);
@@ -67,7 +67,7 @@ double videocaptureclass::speed() const {
 }
 
 void videocaptureclass::report(uint32_t ms, bool last) {
-    if (!progress)
+    if (!progress || (ms == 0 && !last))
         return;
     const double now = wallseconds();
     if (!last && now - lastreport < (terminal ? 0.25 : 5.0))

@@ -227,7 +227,7 @@ bool videofileclass::open(const std::string& name, const videosettings& settings
     if (webm) {
         // Constant quality, tuned for speed: the game's pictures are mostly black space.
         s->video->bit_rate = 0;
-        av_dict_set(&videooptions, "crf", "24", 0);
+        av_dict_set(&videooptions, "crf", "12", 0);
         av_dict_set(&videooptions, "deadline", "realtime", 0);
         av_dict_set(&videooptions, "cpu-used", "8", 0);
         av_dict_set(&videooptions, "row-mt", "1", 0);
@@ -235,7 +235,7 @@ bool videofileclass::open(const std::string& name, const videosettings& settings
         av_dict_set(&videooptions, "lag-in-frames", "0", 0);
     } else {
         av_dict_set(&videooptions, "preset", "veryfast", 0);
-        av_dict_set(&videooptions, "crf", "18", 0);
+        av_dict_set(&videooptions, "crf", "14", 0);
     }
     int code = avcodec_open2(s->video, videocodec, &videooptions);
     av_dict_free(&videooptions);
@@ -266,6 +266,11 @@ bool videofileclass::open(const std::string& name, const videosettings& settings
     s->audiostream = avformat_new_stream(s->format, nullptr);
     avcodec_parameters_from_context(s->audiostream->codecpar, s->audio);
     s->audiostream->time_base = s->audio->time_base;
+    // Opus's first packet holds priming samples before the first sample given, and WebM keeps no
+    // time below 0: counted from the priming, the first packet is at 0, so the writer shifts no
+    // stream against the other, and a player drops the priming by the delay the file names. MP4
+    // drops AAC's priming by an edit list over times that start below 0.
+    s->samples = webm ? s->audio->initial_padding : 0;
 
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     if (swr_alloc_set_opts2(&s->resample, &s->audio->ch_layout, s->audio->sample_fmt, s->audio->sample_rate,
@@ -273,9 +278,9 @@ bool videofileclass::open(const std::string& name, const videosettings& settings
         swr_init(s->resample) < 0)
         return fail("the sound cannot be resampled");
     s->fifo = av_audio_fifo_alloc(s->audio->sample_fmt, 2, s->audio->sample_rate);
-    s->scale =
-        sws_getContext(settings.width, settings.height, AV_PIX_FMT_BGRA, settings.width, settings.height,
-                       AV_PIX_FMT_YUV420P, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    s->scale = sws_getContext(settings.width, settings.height, AV_PIX_FMT_BGRA, settings.width,
+                              settings.height, AV_PIX_FMT_YUV420P,
+                              SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
     if (!s->scale || !s->fifo)
         return fail("out of memory");
     const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);

@@ -43,7 +43,7 @@ bool videooutputclass::open(const std::string& filename, int fps, int w, int h, 
     settings.fps = fps;
     settings.samplerate = soundmixrate;
     if (!videoformatof(filename, settings.format)) {
-        error = "the video " + filename + " must end in .webm (VP9 and Opus) or .mp4 (H.264 and AAC)";
+        error = "the video " + filename + " must end in .webm or .mp4";
         return false;
     }
     if (!file.open(filename, settings)) {
