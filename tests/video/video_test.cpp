@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "client/shell/video/videocapture.h"
+#include "client/shell/video/videoworker.h"
 #include "tests/support/xvfb.h"
 #include "tests/video/videodecode.h"
 
@@ -51,19 +53,18 @@ class notingsinkclass final : public videosinkclass {
     std::size_t failafter = ~std::size_t(0);
 };
 
-TEST(VideoCapture, EachFrameShowsTheLastPictureShownAtOrBeforeItsTime) {
-    notingsinkclass sink;
+// Passes shorter than a frame (every 16.67 ms), one that ends on a frame's time, and a long one,
+// each picture named by its time; straight into the sink, or through the encoding thread.
+void capturepasses(videosinkclass& sink, videoworkerclass* worker) {
     uint64_t mixed = 0;
     // The mix counts its frames, so what it hands on shows where in the game it is.
     videocaptureclass capture(
-        sink,
+        worker ? static_cast<videosinkclass&>(*worker) : sink,
         [&](float* stereo, int count) {
             for (int i = 0; i < count; ++i, ++mixed)
                 stereo[2 * i] = stereo[2 * i + 1] = float(mixed);
         },
         60, 44100, 0, nullptr, false);
-    // Frames every 16.67 ms: passes shorter than a frame, one that ends on a frame's time, and a
-    // long one. Each picture is named by its time.
     const unsigned char logon = 1, at1 = 2, at5 = 3, at50 = 4, at100 = 5;
     ASSERT_TRUE(capture.shown(0, &logon));
     ASSERT_TRUE(capture.shown(0, &logon));
@@ -72,29 +73,54 @@ TEST(VideoCapture, EachFrameShowsTheLastPictureShownAtOrBeforeItsTime) {
     ASSERT_TRUE(capture.shown(50, &at50));
     ASSERT_TRUE(capture.shown(100, &at100));
     ASSERT_TRUE(capture.end(1003));
-    // 0 ms: the log-on screen; 16.7 and 33.3: the picture of 5 ms; 50 exactly: the one shown at
-    // 50; 66.7 and 83.3 too; 100 and on: the last, up to the frame before 1003 ms (frame 60).
-    std::vector<int> expected = {1, 3, 3, 4, 4, 4};
-    expected.resize(61, 5);
-    EXPECT_EQ(sink.frames, expected);
     EXPECT_EQ(capture.frames(), 61u);
-    // The sound: exactly the game time's frames at 44100 Hz, in order, none mixed twice.
-    EXPECT_EQ(sink.sound, 1003u * 44100 / 1000);
-    ASSERT_EQ(sink.heard.size(), 2 * sink.sound);
-    for (std::size_t i = 0; i < sink.sound; i += 997)
-        ASSERT_EQ(sink.heard[2 * i], float(i));
+    if (worker) {
+        ASSERT_TRUE(worker->flush());
+    }
+}
+
+TEST(VideoCapture, EachFrameShowsTheLastPictureShownAtOrBeforeItsTime) {
+    for (bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded ? "through the encoding thread" : "straight");
+        notingsinkclass sink;
+        {
+            std::unique_ptr<videoworkerclass> worker;
+            if (threaded)
+                worker = std::make_unique<videoworkerclass>(sink, 1);
+            capturepasses(sink, worker.get());
+        }
+        // 0 ms: the log-on screen; 16.7 and 33.3: the picture of 5 ms; 50 exactly: the one shown
+        // at 50; 66.7 and 83.3 too; 100 and on: the last, up to the frame before 1003 ms (frame 60).
+        std::vector<int> expected = {1, 3, 3, 4, 4, 4};
+        expected.resize(61, 5);
+        EXPECT_EQ(sink.frames, expected);
+        // The sound: exactly the game time's frames at 44100 Hz, in order, none mixed twice.
+        EXPECT_EQ(sink.sound, 1003u * 44100 / 1000);
+        ASSERT_EQ(sink.heard.size(), 2 * sink.sound);
+        for (std::size_t i = 0; i < sink.sound; i += 997)
+            ASSERT_EQ(sink.heard[2 * i], float(i));
+    }
 }
 
 TEST(VideoCapture, AFailingSinkStopsTheCapture) {
-    notingsinkclass sink;
-    sink.failafter = 3;
-    videocaptureclass capture(
-        sink, [](float* stereo, int count) { std::fill(stereo, stereo + 2 * count, 0.0f); }, 60, 44100, 0,
-        nullptr, false);
-    const unsigned char picture = 7;
-    EXPECT_TRUE(capture.shown(0, &picture));
-    EXPECT_FALSE(capture.shown(1000, &picture));
-    EXPECT_EQ(sink.frames.size(), 4u);
+    for (bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded ? "through the encoding thread" : "straight");
+        notingsinkclass sink;
+        sink.failafter = 3;
+        std::unique_ptr<videoworkerclass> worker;
+        if (threaded)
+            worker = std::make_unique<videoworkerclass>(sink, 1);
+        videocaptureclass capture(
+            worker ? static_cast<videosinkclass&>(*worker) : sink,
+            [](float* stereo, int count) { std::fill(stereo, stereo + 2 * count, 0.0f); }, 60, 44100, 0,
+            nullptr, false);
+        const unsigned char picture = 7;
+        EXPECT_TRUE(capture.shown(0, &picture));
+        // The thread may take calls until it meets the failure; none reaches the sink after it.
+        const bool went = capture.shown(1000, &picture) && capture.end(2000);
+        EXPECT_FALSE(went && (!worker || worker->flush()));
+        EXPECT_EQ(sink.frames.size(), 4u);
+    }
 }
 
 const auto* xserver = addprivatexvfb();

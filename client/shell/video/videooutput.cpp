@@ -58,7 +58,9 @@ bool videooutputclass::open(const std::string& filename, int fps, int w, int h, 
         else
             std::fill(stereo, stereo + 2 * frames, 0.0f);
     };
-    capture = std::make_unique<videocaptureclass>(file, mix, fps, soundmixrate, totalms, &progress, terminal);
+    worker = std::make_unique<videoworkerclass>(file, pixels.size());
+    capture =
+        std::make_unique<videocaptureclass>(*worker, mix, fps, soundmixrate, totalms, &progress, terminal);
     return true;
 }
 
@@ -84,7 +86,7 @@ int videooutputclass::end(bool interrupted, std::ostream& out, std::ostream& err
         err << "\nCorvaneClient: interrupted; " << name << " was not written\n";
         return 130;
     }
-    if (failed || !clock || !capture->end(*clock) || !file.finish()) {
+    if (failed || !clock || !capture->end(*clock) || !worker->flush() || !file.finish()) {
         err << "\nCorvaneClient: " << file.error() << "; the video was not made\n";
         return 1;
     }

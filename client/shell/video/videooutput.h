@@ -13,6 +13,7 @@
 
 #include "client/shell/video/videocapture.h"
 #include "client/shell/video/videofile.h"
+#include "client/shell/video/videoworker.h"
 
 class openalsoundlayerclass;
 
@@ -49,6 +50,7 @@ class videooutputclass {
   private:
     std::string name;
     videofileclass file;
+    std::unique_ptr<videoworkerclass> worker; // encodes into file while the game draws
     std::unique_ptr<videocaptureclass> capture;
     openalsoundlayerclass* layer = nullptr;
     const uint32_t* clock = nullptr;

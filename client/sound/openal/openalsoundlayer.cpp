@@ -874,12 +874,6 @@ bool openalsoundlayerclass::setmastervolume(soundsong* sg, int volume) {
     return true;
 }
 
-struct openalsoundlayerclass::endnotice {
-    stream* s;
-    streamendcallback callback;
-    int user;
-};
-
 void openalsoundlayerclass::feeding() {
     std::unique_lock lock(guard);
     while (!stopping) {

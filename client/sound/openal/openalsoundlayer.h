@@ -93,7 +93,12 @@ class openalsoundlayerclass final : public soundlayerclass {
     void stopchannel(int channel);
     bool owns(const soundstream* s) const;
     bool ownssong(const soundsong* s) const;
-    struct endnotice;
+    // A stream that has ended, with the callback to tell.
+    struct endnotice {
+        stream* s;
+        streamendcallback callback;
+        int user;
+    };
     void feeding();
     // One round of the feeder: refills the queues of streams and songs and collects the ended
     // streams, whose callbacks the caller runs without the lock.
