@@ -6,6 +6,7 @@
 // the one generic code.
 inline constexpr int vkbackspace = 0x08;
 inline constexpr int vktab = 0x09;
+inline constexpr int vkclear = 0x0C; // the keypad's 5 with NumLock off
 inline constexpr int vkreturn = 0x0D;
 inline constexpr int vkshift = 0x10;
 inline constexpr int vkcontrol = 0x11;
@@ -22,10 +23,18 @@ inline constexpr int vkright = 0x27;
 inline constexpr int vkdown = 0x28;
 inline constexpr int vkinsert = 0x2D;
 inline constexpr int vkdelete = 0x2E;
+// The keypad with NumLock on: its digits 0x60 to 0x69, and its operators.
+inline constexpr int vknumpad0 = 0x60;
+inline constexpr int vkmultiply = 0x6A;
+inline constexpr int vkadd = 0x6B;
+inline constexpr int vksubtract = 0x6D;
+inline constexpr int vkdecimal = 0x6E;
+inline constexpr int vkdivide = 0x6F;
 inline constexpr int vkf1 = 0x70;
 inline constexpr int vkf11 = 0x7A;
 inline constexpr int vkf12 = 0x7B;
-// The punctuation keys, each with both of its characters.
+// The punctuation keys, with their characters on a US layout; on other layouts each code names
+// the key that gives it to a Windows player there (a French player's ù key is vkgrave).
 inline constexpr int vksemicolon = 0xBA;    // ; :
 inline constexpr int vkequals = 0xBB;       // = +
 inline constexpr int vkcomma = 0xBC;        // , <
@@ -37,3 +46,5 @@ inline constexpr int vkleftbracket = 0xDB;  // [ {
 inline constexpr int vkbackslash = 0xDC;    // \ |
 inline constexpr int vkrightbracket = 0xDD; // ] }
 inline constexpr int vkquote = 0xDE;        // ' "
+inline constexpr int vkoem8 = 0xDF;         // a key of some layouts only: UK ` ¬, French ! §
+inline constexpr int vkoem102 = 0xE2;       // the key between left Shift and Z on ISO keyboards

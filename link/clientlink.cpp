@@ -8,7 +8,39 @@ clientlinkclass::clientlinkclass(linkport& port, const linkmessages& messages, p
     : port(port), messages(messages), display(display) {}
 
 void clientlinkclass::announce(windowhandle window) {
+    ownwindow = window;
     port.broadcast(messages.clientmessage, 0, window);
+}
+
+void clientlinkclass::keepannouncing(uint32_t nowms) {
+    if (ownwindow == 0 || !(waitingforserver || waitingforid || serverlost))
+        return;
+    if (!announcedonce) {
+        announcedonce = true;
+        lastannounce = nowms;
+        return;
+    }
+    if (nowms - lastannounce < announcems)
+        return;
+    lastannounce = nowms;
+    port.broadcast(messages.clientmessage, 0, ownwindow);
+}
+
+void clientlinkclass::takeserver(windowhandle server) {
+    // A reply pair repeated by the same server needs no second look at its window.
+    const bool known = server == serverwindow && !serverlost;
+    serverwindow = server;
+    waitingforserver = false;
+    if (!known && !port.watchwindows({server}, ownwindow).front())
+        loseserver();
+}
+
+void clientlinkclass::loseserver() {
+    std::fprintf(stderr, "link: the server's window 0x%x has gone; %zu blocks released, logging on again\n",
+                 serverwindow, transport.heldblocks());
+    serverwindow = 0;
+    serverlost = true;
+    transport.freeallblocks();
 }
 
 bool clientlinkclass::handlemessage(uint32_t message, uint32_t wparam, uint32_t lparam) {
@@ -16,11 +48,12 @@ bool clientlinkclass::handlemessage(uint32_t message, uint32_t wparam, uint32_t 
         return false;
     if (message == messages.servermessage) {
         if (wparam == 0) {
-            serverwindow = lparam;
-            waitingforserver = false;
+            takeserver(lparam);
         } else if (wparam == 1) {
             clientid = static_cast<uint16_t>(lparam);
             waitingforid = false;
+            if (serverwindow != 0)
+                serverlost = false;
         } else if (wparam == freenotice) {
             transport.freeblock(lparam);
         }
@@ -28,6 +61,11 @@ bool clientlinkclass::handlemessage(uint32_t message, uint32_t wparam, uint32_t 
     }
     if (message == messages.serverpacket) {
         receiveblock(wparam, lparam);
+        return true;
+    }
+    if (message == wmwatchedwindowgone) {
+        if (wparam == serverwindow && serverwindow != 0)
+            loseserver();
         return true;
     }
     return false;

@@ -17,9 +17,18 @@ class clientlinkclass {
     // on this display.
     clientlinkclass(linkport& port, const linkmessages& messages, packetdisplay& display);
 
-    // Broadcasts the announcement of window, once; the replies arrive through handlemessage.
+    static constexpr uint32_t announcems = 1000;
+
+    // Broadcasts the announcement of window; the replies arrive through handlemessage.
     void announce(windowhandle window);
-    // True when the message was one of the link's (handled or deliberately ignored).
+    // Called on every pass with the time in ms. While the client has no server (on the log-on
+    // screen, or since the server it logged on to has gone) it announces itself again every
+    // announcems, so a server started later finds it; a server answers a window it knows with the
+    // id it gave it.
+    void keepannouncing(uint32_t nowms);
+    // True when the message was one of the link's (handled or deliberately ignored). The server's
+    // window is watched from its log-on reply on: once it is destroyed (wmwatchedwindowgone) the
+    // client stops sending, releases the blocks the server will never free, and logs on again.
     bool handlemessage(uint32_t message, uint32_t wparam, uint32_t lparam);
 
     // Prefixes the id, hands the packet over in a block and tells the server; the block's number.
@@ -35,10 +44,17 @@ class clientlinkclass {
     uint16_t clientid = 0;
     bool waitingforserver = true; // cleared by log-on reply 0
     bool waitingforid = true;     // cleared by log-on reply 1
+    bool serverlost = false;      // the server's window has gone; cleared by the next log-on reply 1
     packetprocessclass transport{"clientpacket", "serverpacket"};
 
   private:
     void receiveblock(uint32_t n, uint32_t length);
+    void takeserver(windowhandle server);
+    void loseserver();
+
+    windowhandle ownwindow = 0; // as announced
+    bool announcedonce = false;
+    uint32_t lastannounce = 0; // ms
 
     linkport& port;
     const linkmessages& messages;

@@ -4,6 +4,7 @@
 // announcement broadcast, and the window-alive test. The desktop backs it with the platform's
 // windows; a test backs it with a record of what was posted.
 #include <cstdint>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -26,4 +27,12 @@ class linkport {
     virtual bool post(windowhandle to, uint32_t message, uint32_t wparam, uint32_t lparam) = 0;
     virtual void broadcast(uint32_t message, uint32_t wparam, uint32_t lparam) = 0;
     virtual bool iswindow(windowhandle w) = 0;
+    // A post that does not wait to learn whether it arrived: a batch of them costs no round trip.
+    virtual void postquietly(windowhandle to, uint32_t message, uint32_t wparam, uint32_t lparam) = 0;
+    // For each window, whether it is a live window of another program; from then on its end
+    // reaches notify's procedure as wmwatchedwindowgone. One round trip for the whole list.
+    virtual std::vector<bool> watchwindows(const std::vector<windowhandle>& windows, windowhandle notify) = 0;
+    // True when the next message waiting to be handled is message with wparam for window, so work
+    // can wait to be done for a run of them at once.
+    virtual bool nextmessageis(windowhandle window, uint32_t message, uint32_t wparam) = 0;
 };

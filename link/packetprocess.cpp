@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "common/random.h"
+#include "link/logsummary.h"
 
 namespace {
 const char* describe(sharedresult r) {
@@ -29,8 +31,13 @@ packetprocessclass::packetprocessclass(const char* ownprefix, const char* peerpr
     : ownprefix(ownprefix), peerprefix(peerprefix) {}
 
 packetprocessclass::~packetprocessclass() {
+    freeallblocks();
+}
+
+void packetprocessclass::freeallblocks() {
     for (auto& [number, held] : blocks)
-        releasesharedblock(held->name.c_str(), held->block);
+        releasesharedname(held->name.c_str());
+    blocks.clear();
 }
 
 std::optional<uint32_t> packetprocessclass::createblock(const packet& p, uint32_t base, const uint8_t* prefix,
@@ -39,6 +46,12 @@ std::optional<uint32_t> packetprocessclass::createblock(const packet& p, uint32_
     const uint32_t size = static_cast<uint32_t>(length + prefixcount);
     if (blocks.size() >= maxheldblocks)
         releaseoldest();
+    // The prefix and the packet's bytes, as the block holds them.
+    std::vector<uint8_t> bytes(size);
+    if (prefixcount > 0)
+        std::memcpy(bytes.data(), prefix, static_cast<std::size_t>(prefixcount));
+    if (length > 0)
+        std::memcpy(bytes.data() + prefixcount, p.data, static_cast<std::size_t>(length));
     for (int attempt = 0; attempt < maxcreatedraws; ++attempt) {
         // A number this side does not hold.
         uint32_t n;
@@ -48,7 +61,7 @@ std::optional<uint32_t> packetprocessclass::createblock(const packet& p, uint32_
         } while (blocks.count(n));
         auto held = std::make_unique<memoryblock>();
         held->name = ownprefix + std::to_string(n);
-        const sharedresult made = createsharedblock(held->name.c_str(), size, held->block);
+        const sharedresult made = writesharedblock(held->name.c_str(), bytes.data(), size);
         if (made == sharedresult::exists)
             continue;
         if (made != sharedresult::ok) {
@@ -56,11 +69,6 @@ std::optional<uint32_t> packetprocessclass::createblock(const packet& p, uint32_
                          held->name.c_str(), size, describe(made));
             return std::nullopt;
         }
-        // Through the view, which is exactly size bytes long.
-        if (prefixcount > 0)
-            std::memcpy(held->block.view, prefix, static_cast<std::size_t>(prefixcount));
-        if (length > 0)
-            std::memcpy(held->block.view + prefixcount, p.data, static_cast<std::size_t>(length));
         held->order = created++;
         blocks[n] = std::move(held);
         return n;
@@ -78,17 +86,17 @@ std::optional<packet> packetprocessclass::copyblock(uint32_t n, uint32_t announc
     uint32_t size = 0;
     const sharedresult opened = readsharedblock(name.c_str(), p.data, packetcapacity, size);
     if (opened != sharedresult::ok) {
-        std::fprintf(stderr, "link: block %s announced with %u bytes cannot be opened (%s); ignored\n",
-                     name.c_str(), announced, describe(opened));
+        linklog().report("link: block %s announced with %u bytes cannot be opened (%s); ignored\n",
+                         name.c_str(), announced, describe(opened));
         return std::nullopt;
     }
     uint32_t count = std::min<uint32_t>(announced, size);
     if (size < announced)
-        std::fprintf(stderr, "link: block %s announced with %u bytes holds only %u; copying those\n",
-                     name.c_str(), announced, size);
+        linklog().report("link: block %s announced with %u bytes holds only %u; copying those\n",
+                         name.c_str(), announced, size);
     if (count > packetcapacity) {
-        std::fprintf(stderr, "link: block %s announced with %u bytes is longer than a packet; keeping %d\n",
-                     name.c_str(), announced, packetcapacity);
+        linklog().report("link: block %s announced with %u bytes is longer than a packet; keeping %d\n",
+                         name.c_str(), announced, packetcapacity);
         count = packetcapacity;
     }
     // Bytes past what was announced are not the packet's.
@@ -103,7 +111,7 @@ void packetprocessclass::freeblock(uint32_t n) {
     const auto found = blocks.find(n);
     if (found == blocks.end())
         return;
-    releasesharedblock(found->second->name.c_str(), found->second->block);
+    releasesharedname(found->second->name.c_str());
     blocks.erase(found);
 }
 

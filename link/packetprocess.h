@@ -15,7 +15,6 @@
 
 // A block this program created and has not released.
 struct memoryblock {
-    sharedblock block;  // the writable view of all of it
     std::string name;   // "clientpacket%u" or "serverpacket%u"
     uint64_t order = 0; // creation order, to find the oldest
 };
@@ -50,6 +49,8 @@ class packetprocessclass {
     std::optional<packet> copyblock(uint32_t n, uint32_t announced) const;
     // Releases block n if held here; a stray or repeated notice does nothing.
     void freeblock(uint32_t n);
+    // Releases every block held here, as when the peer that would free them has gone.
+    void freeallblocks();
 
     bool inuse(uint32_t n) const { return blocks.count(n) != 0; }
     std::size_t heldblocks() const { return blocks.size(); }

@@ -19,6 +19,20 @@ bool platformlinkport::iswindow(windowhandle w) {
     return ::iswindow(w);
 }
 
+void platformlinkport::postquietly(windowhandle to, uint32_t message, uint32_t wparam, uint32_t lparam) {
+    if (to != broadcastwindow)
+        postmessagequietly(to, message, wparam, lparam);
+}
+
+std::vector<bool> platformlinkport::watchwindows(const std::vector<windowhandle>& windows,
+                                                 windowhandle notify) {
+    return ::watchwindows(windows, notify);
+}
+
+bool platformlinkport::nextmessageis(windowhandle window, uint32_t message, uint32_t wparam) {
+    return ::nextmessageis(window, message, wparam);
+}
+
 linkmessages registerlinkmessages() {
     linkmessages ids;
     ids.clientpacket = registermessage("corvaneclientpacket");

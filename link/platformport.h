@@ -8,6 +8,9 @@ class platformlinkport : public linkport {
     bool post(windowhandle to, uint32_t message, uint32_t wparam, uint32_t lparam) override;
     void broadcast(uint32_t message, uint32_t wparam, uint32_t lparam) override;
     bool iswindow(windowhandle w) override;
+    void postquietly(windowhandle to, uint32_t message, uint32_t wparam, uint32_t lparam) override;
+    std::vector<bool> watchwindows(const std::vector<windowhandle>& windows, windowhandle notify) override;
+    bool nextmessageis(windowhandle window, uint32_t message, uint32_t wparam) override;
 };
 
 // The four link messages by name; all 0 with no display.

@@ -27,15 +27,25 @@ std::vector<directoryentry> finddirectoryentries(const std::string& pattern) {
         if (!matchall && fnmatch(namepattern.c_str(), name.c_str(), 0) != 0) {
             continue;
         }
-        bool isdirectory = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-            struct stat info {};
-            isdirectory = stat((folder + "/" + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        directoryentry listed{name, false, 0, 0};
+        if (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            listed.isdirectory = folderidentity(folder + "/" + name, listed.device, listed.inode);
         }
-        found.push_back({name, isdirectory});
+        found.push_back(listed);
     }
     closedir(dir);
     std::sort(found.begin(), found.end(),
               [](const directoryentry& a, const directoryentry& b) { return a.name < b.name; });
     return found;
+}
+
+bool folderidentity(const std::string& folder, uint64_t& device, uint64_t& inode) {
+    struct stat info {};
+    device = inode = 0;
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return false;
+    }
+    device = info.st_dev;
+    inode = info.st_ino;
+    return true;
 }

@@ -147,6 +147,7 @@ windowhandle createfullscreenwindow(const char* title, windowproc procedure) {
         XChangeProperty(display, window, x11internal::atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&fullscreen), 1);
     }
+    x11internal::setprogramproperties(window);
     x11internal::adoptwindow(window, std::move(procedure));
     x11internal::callprocedure(window, wmcreate, 0, 0);
     // Named as it is mapped, so whoever finds the window by its name finds it on the screen, not

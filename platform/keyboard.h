@@ -3,13 +3,17 @@
 // The keys held on the whole display, as the X server sees them at the moment of the call (also
 // while another program's window has the focus), under the virtual-key codes of
 // common/virtualkeys.h that the game's key tables use.
+//
+// The codes are those a Windows player gets from the same keys with the same layout: the top row
+// gives '0' to '9' on every layout, a letter key the letter it types ('A' on a French keyboard's
+// A key, which sits where a US keyboard has Q), the keypad the navigation codes with NumLock off
+// and the number-pad codes with NumLock on, and the punctuation keys the codes that layout's
+// Windows keyboard gives them. The keymap is read again when it changes.
 
 // Fills down[k] with 1 for each virtual key k held and 0 for every other; either Shift, Ctrl or Alt
 // key sets the one generic code. All zero when there is no display.
 void readkeyboardstate(unsigned char down[256]);
 
-// The virtual-key code of an X keysym, of either level of its key on a US layout ('a' and 'A',
-// '1' and '!', Tab and ISO_Left_Tab give the same code); 0 when the game has no code for it.
-int virtualkeyfromkeysym(unsigned long keysym);
-// The keysym of a key's first level for a virtual-key code (XK_a for 'A'); 0 when none.
-unsigned long keysymfromvirtualkey(int virtualkey);
+// The virtual-key code of the key with X key code keycode, with the modifiers and keyboard group
+// of state (a key event's state field); 0 when the game has no code for it or there is no display.
+int virtualkeyofkey(unsigned keycode, unsigned state);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/messagebox.h"
 
+#include "platform/clock.h"
 #include "platform/x11internal.h"
 
 #include <X11/Xatom.h>
@@ -20,6 +21,13 @@ constexpr int iconsize = 32;
 constexpr int buttonwidth = 84;
 constexpr int buttonheight = 28;
 constexpr int buttongap = 10;
+// Room a window manager's title bar takes beside the caption: its buttons and edges.
+constexpr int titlebarextra = 96;
+// How recent the user's last key or button press in this program must be for a box to take the
+// keyboard focus from another program.
+constexpr uint32_t recentinputms = 1000;
+// Each box opened over another of this program sits this far right of and below it.
+constexpr int cascade = 24;
 
 struct buttondef {
     const char* label;
@@ -71,9 +79,12 @@ std::string printable(const char* text) {
 
 class messageboxclass {
   public:
-    messageboxclass(windowhandle owner, const char* text, const char* caption, uint32_t style);
+    // takesfocus: the box takes the keyboard focus when shown (else it waits for a click).
+    messageboxclass(windowhandle owner, const char* text, const char* caption, uint32_t style,
+                    bool takesfocus);
     ~messageboxclass();
     int run();
+    bool hasfocus() const { return focus; }
 
   private:
     bool handle(XEvent& event);
@@ -84,6 +95,7 @@ class messageboxclass {
     int escapeanswer() const { return yesno ? idno : idok; }
     bool ontop() const;
     void takefocus();
+    void keepabove();
 
     Display* display;
     Window window = None;
@@ -102,17 +114,20 @@ class messageboxclass {
     int pressed = -1;
     int answer = 0;
     bool destroyed = false;
+    bool takesfocus;
+    bool focus = false;   // the box has the keyboard focus
+    bool managed = false; // a window manager has taken the box into a frame of its own
     int hook = 0;
 };
 
 std::vector<Window> openboxes;
 
 messageboxclass::messageboxclass(windowhandle owner, const char* text, const char* captiontext,
-                                 uint32_t style)
+                                 uint32_t style, bool takesfocus)
     : display(x11internal::display()), visual(DefaultVisual(display, x11internal::screen())),
       colormap(DefaultColormap(display, x11internal::screen())),
       caption(printable(captiontext != nullptr ? captiontext : "Error")), yesno((style & 0xF) == mbyesno),
-      erroricon((style & 0xF0) == mbiconerror) {
+      erroricon((style & 0xF0) == mbiconerror), takesfocus(takesfocus) {
     if (yesno) {
         buttons = {{"Yes", idyes}, {"No", idno}};
     } else {
@@ -124,12 +139,16 @@ messageboxclass::messageboxclass(windowhandle owner, const char* text, const cha
     }
     layout(printable(text));
 
-    int x = std::max(0, (DisplayWidth(display, x11internal::screen()) - width) / 2);
-    int y = std::max(0, (DisplayHeight(display, x11internal::screen()) - height) / 2);
+    // A box over another of this program sits down and right of it, so both can be seen.
+    int shift = cascade * int(openboxes.size());
+    int x = std::max(0, std::min((DisplayWidth(display, x11internal::screen()) - width) / 2 + shift,
+                                 DisplayWidth(display, x11internal::screen()) - width));
+    int y = std::max(0, std::min((DisplayHeight(display, x11internal::screen()) - height) / 2 + shift,
+                                 DisplayHeight(display, x11internal::screen()) - height));
     XSetWindowAttributes attributes{};
     attributes.background_pixel = x11internal::pixelof(0xE8E8E8);
     attributes.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | ExposureMask |
-                            StructureNotifyMask | FocusChangeMask;
+                            StructureNotifyMask | FocusChangeMask | VisibilityChangeMask;
     window =
         XCreateWindow(display, x11internal::root(), x, y, unsigned(width), unsigned(height), 0,
                       CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
@@ -161,8 +180,18 @@ messageboxclass::messageboxclass(windowhandle owner, const char* text, const cha
     hints->input = True;
     XSetWMHints(display, window, hints);
     XFree(hints);
+    // A window manager keeps a transient window above the one it belongs to: a box opened over
+    // another of this program is never hidden under it.
     if (owner != 0) {
         XSetTransientForHint(display, window, owner);
+    } else if (!openboxes.empty()) {
+        XSetTransientForHint(display, window, openboxes.back());
+    }
+    // Asks a window manager not to give the box the focus when it appears.
+    if (!takesfocus) {
+        long never = 0;
+        XChangeProperty(display, window, x11internal::atom("_NET_WM_USER_TIME"), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&never), 1);
     }
     canvas = XftDrawCreate(display, window, visual, colormap);
     hook = x11internal::addeventhook(window, [this](XEvent& event) { return handle(event); });
@@ -239,7 +268,9 @@ void messageboxclass::layout(const std::string& text) {
         textblock = std::max(textblock, textwidth(line));
     }
     int buttonrow = int(buttons.size()) * buttonwidth + int(buttons.size() - 1) * buttongap;
-    width = std::max({textleft + textblock + margin, buttonrow + 2 * margin, 240});
+    // The caption in a window manager's title bar is not cut either, as far as the screen allows.
+    int captionrow = std::min(textwidth(caption) + 2 * margin + titlebarextra, screenwidth * 3 / 4);
+    width = std::max({textleft + textblock + margin, buttonrow + 2 * margin, captionrow, 240});
     int textheight = std::max(int(lines.size()) * lineheight, erroricon ? iconsize : 0);
     height = margin + textheight + margin + buttonheight + margin;
 }
@@ -252,6 +283,54 @@ void messageboxclass::takefocus() {
     x11internal::beginerrortrap();
     XRaiseWindow(display, window);
     XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    x11internal::enderrortrap();
+}
+
+// With no window manager nothing keeps the box above a window shown after it (a game started
+// meanwhile): once covered by anything but a message box, this program's boxes are raised again,
+// the oldest first. Other message boxes are left where they are, so two programs' boxes never
+// take turns raising themselves.
+void messageboxclass::keepabove() {
+    Window rootwindow = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    x11internal::beginerrortrap();
+    if (XQueryTree(display, x11internal::root(), &rootwindow, &parent, &children, &count) == 0) {
+        x11internal::enderrortrap();
+        return;
+    }
+    bool covered = false;
+    bool above = false;
+    for (unsigned i = 0; i < count && !covered; ++i) {
+        if (children[i] == window) {
+            above = true;
+            continue;
+        }
+        XWindowAttributes attributes;
+        if (!above || XGetWindowAttributes(display, children[i], &attributes) == 0 ||
+            attributes.map_state != IsViewable) {
+            continue;
+        }
+        XClassHint hint{};
+        bool box = XGetClassHint(display, children[i], &hint) != 0 && hint.res_name != nullptr &&
+                   std::string(hint.res_name) == "corvanemessagebox";
+        if (hint.res_name != nullptr) {
+            XFree(hint.res_name);
+        }
+        if (hint.res_class != nullptr) {
+            XFree(hint.res_class);
+        }
+        covered = !box;
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    if (covered) {
+        for (Window box : openboxes) {
+            XRaiseWindow(display, box);
+        }
+    }
     x11internal::enderrortrap();
 }
 
@@ -324,8 +403,24 @@ bool messageboxclass::handle(XEvent& event) {
     };
     switch (event.type) {
     case MapNotify:
-        if (ontop()) {
+        if (ontop() && takesfocus) {
             takefocus();
+        } else if (ontop()) {
+            XRaiseWindow(display, window);
+        }
+        break;
+    case ReparentNotify:
+        managed = event.xreparent.parent != x11internal::root();
+        break;
+    case VisibilityNotify:
+        if (event.xvisibility.state != VisibilityUnobscured && !managed) {
+            keepabove();
+        }
+        break;
+    case FocusIn:
+    case FocusOut:
+        if (event.xfocus.detail != NotifyPointer && event.xfocus.detail != NotifyInferior) {
+            focus = event.type == FocusIn;
         }
         break;
     case Expose:
@@ -358,6 +453,10 @@ bool messageboxclass::handle(XEvent& event) {
         break;
     }
     case ButtonPress:
+        // A click gives the box the keyboard too, as it did not take it when shown.
+        if (ontop() && !focus) {
+            takefocus();
+        }
         if (ontop() && event.xbutton.button == Button1) {
             pressed = buttonat(event.xbutton.x, event.xbutton.y);
             if (pressed >= 0) {
@@ -423,16 +522,26 @@ int messagebox(windowhandle owner, const char* text, const char* caption, uint32
     Window focused = None;
     int revert = 0;
     XGetInputFocus(x11internal::display(), &focused, &revert);
+    // A box does not take the keyboard from another program (the game a player is flying), unless
+    // the user has just worked with this one (a double click on its icon).
+    bool otherprogram = focused != None && focused != PointerRoot && !x11internal::ownswindow(focused) &&
+                        std::find(openboxes.begin(), openboxes.end(), focused) == openboxes.end();
+    uint32_t input = x11internal::lastuserinput();
+    bool takesfocus = !otherprogram || (input != 0 && tickcount() - input < recentinputms);
     int answer = 0;
+    bool hadfocus = false;
     {
-        messageboxclass box(owner, text, caption, style);
+        messageboxclass box(owner, text, caption, style, takesfocus);
         answer = box.run();
+        hadfocus = box.hasfocus();
     }
-    // The keyboard goes back where it was: to the box below this one, or to this program's window
-    // that had it (the game's window after an error it survived).
-    Window back = !openboxes.empty()                                    ? openboxes.back()
-                  : focused != None && x11internal::ownswindow(focused) ? focused
-                                                                        : None;
+    // A box that had the keyboard gives it back where it was: to the box below this one, or to the
+    // window that had it (the game's window after an error it survived, or the other program's
+    // window a click took it from).
+    Window back = !hadfocus                                   ? None
+                  : !openboxes.empty()                        ? openboxes.back()
+                  : focused != None && focused != PointerRoot ? focused
+                                                              : None;
     if (back != None) {
         x11internal::beginerrortrap();
         XSetInputFocus(x11internal::display(), back, RevertToPointerRoot, CurrentTime);

@@ -11,9 +11,13 @@
 //
 // While a box is open its loop keeps pumping this program's other messages: posted messages reach
 // their procedures, and a procedure may open another box from inside, which then has the input
-// until it is answered (boxes stack). The box is on top of every window and takes the keyboard
-// focus; once answered it gives the focus back to the box below it or to this program's window that
-// had it.
+// until it is answered (boxes stack): each is transient for the one below and sits a little right
+// of and below it, so it is never hidden under it. The box is on top of every window (kept there
+// by raising it again when there is no window manager). It takes the keyboard focus when shown
+// unless another program has the focus and this one had no key or button press in the last second
+// (a text a client sent leaves the game its keyboard): then it asks a window manager not to focus
+// it either, and takes the focus when clicked. Once answered, a box that had the focus gives it back
+// to the box below it or to the window that had it.
 #include "platform/window.h"
 
 #include <cstdint>

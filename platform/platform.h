@@ -4,6 +4,7 @@
 // the display, shared memory, the clock and the file system.
 #include "platform/clock.h"
 #include "platform/directory.h"
+#include "platform/file/datafile.h"
 #include "platform/glx.h"
 #include "platform/instancelock.h"
 #include "platform/keyboard.h"

@@ -7,14 +7,17 @@
 
 namespace posixinternal {
 
-// The user's own folder "/dev/shm/corvane-<uid>" (0700) and in it the folder of the display in
-// DISPLAY, e.g. "display1" for ":1" or ":1.0", which holds that display's blocks and locks: the
+// The user's own folder "/dev/shm/corvane-<uid>" (0700; see userfolderrecorded) and in it the folder of the
+// display in DISPLAY, e.g. "display1" for ":1" or ":1.0", which holds that display's blocks and locks: the
 // programs that talk through one display share it, as they share its windows. Both are made 0700
 // if missing. False (reported on standard error) when they cannot be made or are not private
 // folders of this user.
 bool ensuredisplayfolder(std::string& folder);
 // The paths, whether or not the folders exist yet.
 const std::string& userfolderpath();
+// Whether the user's folder is one of a random name kept in the user's cache, because another
+// user had taken "/dev/shm/corvane-<uid>": it is never removed, so its name stays ours.
+bool userfolderrecorded();
 std::string displayfolderpath();
 
 // Removes the names of every block this process created and still holds; safe in a signal handler.

@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <set>
 #include <string>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,7 +45,10 @@ class signalblocker {
 void releaseatexit() {
     posixinternal::unlinkheldblocksnow();
     rmdir(posixinternal::displayfolderpath().c_str());
-    rmdir(posixinternal::userfolderpath().c_str());
+    // A recorded folder stays: its name is known, and the next program must find it ours.
+    if (!posixinternal::userfolderrecorded()) {
+        rmdir(posixinternal::userfolderpath().c_str());
+    }
 }
 
 void remember(const std::string& path) {
@@ -110,19 +115,115 @@ bool privateto(const char* path) {
            info.st_uid == geteuid() && (info.st_mode & 0077) == 0;
 }
 
+// A folder of ours, not a link (its mode is made private when it is used).
+bool ours(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid();
+}
+
+// "$XDG_CACHE_HOME/corvane" or "$HOME/.cache/corvane" (the home from the password file when HOME is
+// unset), made 0700 if missing; empty when there is none of ours.
+std::string cachefolder() {
+    const char* cache = getenv("XDG_CACHE_HOME");
+    std::string base;
+    if (cache != nullptr && cache[0] == '/') {
+        base = cache;
+    } else {
+        const char* home = getenv("HOME");
+        if (home == nullptr || home[0] != '/') {
+            const passwd* entry = getpwuid(geteuid());
+            home = entry != nullptr ? entry->pw_dir : nullptr;
+        }
+        if (home == nullptr || home[0] != '/') {
+            return "";
+        }
+        base = std::string(home) + "/.cache";
+    }
+    mkdir(base.c_str(), 0700);
+    std::string folder = base + "/corvane";
+    mkdir(folder.c_str(), 0700);
+    return ours(folder) ? folder : "";
+}
+
+// The shared folder when the usual name under /dev/shm is taken by another user: a folder of a
+// random name made with mkdtemp, which no one else can have made first, whose name is kept in
+// "<cache>/sharedfolder" so that every program of this user finds the same one. The record is
+// read and written under flock, so a client and a server starting together agree. Empty when no
+// such folder can be had (reported).
+std::string recordedfolder(const std::string& taken) {
+    std::string cache = cachefolder();
+    if (cache.empty()) {
+        fprintf(stderr, "corvane: %s is taken and there is no cache folder of this user to record another\n",
+                taken.c_str());
+        return "";
+    }
+    std::string record = cache + "/sharedfolder";
+    int descriptor = open(record.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    struct stat info {};
+    if (descriptor < 0 || fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != geteuid() || flock(descriptor, LOCK_EX) != 0) {
+        fprintf(stderr, "corvane: cannot use the record %s: %s\n", record.c_str(), strerror(errno));
+        if (descriptor >= 0) {
+            close(descriptor);
+        }
+        return "";
+    }
+    char text[256] = {};
+    ssize_t got = pread(descriptor, text, sizeof text - 1, 0);
+    std::string named(text, got > 0 ? size_t(got) : 0);
+    named = named.substr(0, named.find('\n'));
+    std::string prefix = taken + "-";
+    std::string folder;
+    if (named.size() > prefix.size() && named.compare(0, prefix.size(), prefix) == 0 &&
+        named.find('/', prefix.size()) == std::string::npos && ours(named)) {
+        folder = named;
+    } else {
+        std::string pattern = prefix + "XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            fprintf(stderr, "corvane: cannot make a private folder %s: %s\n", pattern.c_str(),
+                    strerror(errno));
+        } else {
+            std::string line = pattern + "\n";
+            if (ftruncate(descriptor, 0) != 0 ||
+                pwrite(descriptor, line.data(), line.size(), 0) != ssize_t(line.size())) {
+                fprintf(stderr, "corvane: cannot write the record %s: %s\n", record.c_str(), strerror(errno));
+                rmdir(pattern.c_str());
+            } else {
+                folder = pattern;
+            }
+        }
+    }
+    close(descriptor);
+    return folder;
+}
+
+// The runtime folder the session made for this user is the one no other user can take first;
+// without it the name under /dev/shm is used, made here if missing, and when another user has
+// taken that name, a folder of a random name recorded in this user's cache.
+std::string chooseuserfolder() {
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    if (privateto(runtime)) {
+        return std::string(runtime) + "/corvane";
+    }
+    std::string usual = "/dev/shm/corvane-" + std::to_string(geteuid());
+    mkdir(usual.c_str(), 0700);
+    if (ours(usual)) {
+        return usual;
+    }
+    std::string recorded = recordedfolder(usual);
+    // Without a folder of our own the usual one is named, and refused where it is checked.
+    return recorded.empty() ? usual : recorded;
+}
+
 } // namespace
 
-// The runtime folder the session made for this user is the one no other user can take first; only
-// without it the name under /dev/shm is used, which ensureprivatefolder then checks is ours.
 const std::string& userfolderpath() {
-    static const auto* path = [] {
-        const char* runtime = getenv("XDG_RUNTIME_DIR");
-        if (privateto(runtime)) {
-            return new std::string(std::string(runtime) + "/corvane");
-        }
-        return new std::string("/dev/shm/corvane-" + std::to_string(geteuid()));
-    }();
+    static const auto* path = new std::string(chooseuserfolder());
     return *path;
+}
+
+bool userfolderrecorded() {
+    return userfolderpath().rfind("/dev/shm/corvane-" + std::to_string(geteuid()) + "-", 0) == 0;
 }
 
 // ":1", ":1.0" and "unix:1" are the same local display; "host:1" is another machine's.
@@ -198,14 +299,16 @@ void unlinkheldblocksnow() {
 
 } // namespace posixinternal
 
-sharedresult createsharedblock(const char* name, uint32_t size, sharedblock& block) {
-    block = sharedblock{};
+namespace {
+
+// Makes a new block file of this name, owner-only, and registers it as held. exists when the name is
+// taken; failed (reported) when the system refuses.
+sharedresult createexclusive(const char* name, int& descriptor, std::string& path) {
+    descriptor = -1;
     if (!validname(name)) {
         return sharedresult::refused;
     }
     std::string folder;
-    int descriptor = -1;
-    std::string path;
     // A program ending elsewhere may remove the empty folder between our check and the create.
     for (int attempt = 0; attempt < 2 && descriptor < 0; ++attempt) {
         if (!posixinternal::ensuredisplayfolder(folder)) {
@@ -225,17 +328,64 @@ sharedresult createsharedblock(const char* name, uint32_t size, sharedblock& blo
         return sharedresult::failed;
     }
     fchmod(descriptor, 0600);
+    return sharedresult::ok;
+}
+
+void discard(const std::string& path, int descriptor) {
+    unlink(path.c_str());
+    close(descriptor);
+}
+
+} // namespace
+
+sharedresult createsharedblock(const char* name, uint32_t size, sharedblock& block) {
+    block = sharedblock{};
+    int descriptor = -1;
+    std::string path;
+    sharedresult made = createexclusive(name, descriptor, path);
+    if (made != sharedresult::ok) {
+        return made;
+    }
     // Reserving the pages now turns a full /dev/shm into a failed create instead of a SIGBUS on the
     // first write into the view.
     int reserved = size == 0 ? 0 : posix_fallocate(descriptor, 0, off_t(size));
     if (reserved != 0 || !mapblock(descriptor, size, block)) {
         fprintf(stderr, "corvane: cannot make the shared block %s of %u bytes: %s\n", path.c_str(), size,
                 strerror(reserved != 0 ? reserved : errno));
-        unlink(path.c_str());
-        close(descriptor);
+        discard(path, descriptor);
         block = sharedblock{};
         return sharedresult::failed;
     }
+    remember(path);
+    return sharedresult::ok;
+}
+
+sharedresult writesharedblock(const char* name, const void* bytes, uint32_t size) {
+    int descriptor = -1;
+    std::string path;
+    sharedresult made = createexclusive(name, descriptor, path);
+    if (made != sharedresult::ok) {
+        return made;
+    }
+    // Written through the descriptor: a write into a file the peer has shrunk meanwhile simply
+    // lands (or fails), where a store through a mapping past its new end would be a SIGBUS.
+    const auto* from = static_cast<const unsigned char*>(bytes);
+    uint32_t written = 0;
+    while (written < size) {
+        ssize_t n = pwrite(descriptor, from + written, size - written, off_t(written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            fprintf(stderr, "corvane: cannot write the shared block %s of %u bytes: %s\n", path.c_str(), size,
+                    n < 0 ? strerror(errno) : "nothing was written");
+            discard(path, descriptor);
+            return sharedresult::failed;
+        }
+        written += uint32_t(n);
+    }
+    // The name holds the block; the descriptor is not needed any more.
+    close(descriptor);
     remember(path);
     return sharedresult::ok;
 }
@@ -338,6 +488,10 @@ void closesharedblock(sharedblock& block) {
 
 void releasesharedblock(const char* name, sharedblock& block) {
     closesharedblock(block);
+    releasesharedname(name);
+}
+
+void releasesharedname(const char* name) {
     if (!validname(name)) {
         return;
     }

@@ -30,8 +30,14 @@ enum class sharedresult {
 
 // Names are plain words (letters, digits, '-', '_', '.', at most 200 characters, no '/').
 
-// Creates a block of size bytes filled with zeros and maps all of it writable.
+// Creates a block of size bytes filled with zeros and maps all of it writable. A peer of the same
+// user can shrink the file under the view, and a store past its new end is then a SIGBUS: the link
+// writes its blocks with writesharedblock instead.
 sharedresult createsharedblock(const char* name, uint32_t size, sharedblock& block);
+// Creates a block holding the size bytes at bytes, written through its descriptor and never
+// mapped, so nothing a peer does to the file can fault this program. Nothing stays open: the
+// creator holds the block by its name until releasesharedname.
+sharedresult writesharedblock(const char* name, const void* bytes, uint32_t size);
 // Opens a block another program created and maps all of it writable; block.size is its real size.
 // The view is only as good as the creator's word: touching it past the end of a block its creator
 // shrank since is a SIGBUS, so a receiver that copies a peer's block uses readsharedblock.
@@ -44,6 +50,8 @@ sharedresult readsharedblock(const char* name, void* into, uint32_t capacity, ui
 void closesharedblock(sharedblock& block);
 // The creator's release: closes the block and removes its name. Harmless on a closed block.
 void releasesharedblock(const char* name, sharedblock& block);
+// The release of a block made by writesharedblock: removes its name.
+void releasesharedname(const char* name);
 
 // The folder the names live in now, e.g. "/dev/shm/corvane-1000/display1".
 const char* sharedblockfolder();

@@ -179,9 +179,7 @@ void trayiconclass::draw() {
             while (end < side && image->pixels[sy * image->width + end * image->width / side] == pixel) {
                 ++end;
             }
-            int index = pixel >= '0' && pixel <= '9'   ? pixel - '0'
-                        : pixel >= 'a' && pixel <= 'f' ? pixel - 'a' + 10
-                                                       : 0;
+            int index = image->index(sy * image->width + x * image->width / side);
             if (index != 0) {
                 runs[index].push_back(
                     {short(left + x), short(top + y), static_cast<unsigned short>(end - x), 1});

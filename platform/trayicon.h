@@ -20,6 +20,12 @@ struct iconimage {
     int height = 0;
     const uint32_t* palette = nullptr; // 16 colours, 0xRRGGBB
     const char* pixels = nullptr;      // width * height hex digits '0'-'9', 'a'-'f'; '.' is index 0
+
+    // The palette index of pixel p (x + y * width); 0 for '.' and for anything not a hex digit.
+    int index(int p) const {
+        const char code = pixels[p];
+        return code >= '0' && code <= '9' ? code - '0' : code >= 'a' && code <= 'f' ? code - 'a' + 10 : 0;
+    }
 };
 
 // An icon resource: its pictures in sizes ascending. "MAINICON" is the program's own emblem, in

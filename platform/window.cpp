@@ -4,10 +4,12 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/posixinternal.h"
+#include "platform/trayicon.h"
 #include "platform/x11internal.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <poll.h>
 #include <string>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -58,6 +61,11 @@ int lastexitcode = 0;
 int signalsconverted = 0;
 int trapdepth = 0;
 int trappederror = 0;
+// The serials of the requests that failed while a trap collects them (watchwindows).
+std::vector<unsigned long>* trappedserials = nullptr;
+uint32_t userinput = 0; // tickcount of the last key or button press, never 0 once there was one
+// Windows of other programs watched for their end, each with the window told of it.
+std::unordered_map<Window, Window> watched;
 
 // Errors arrive asynchronously and, left to Xlib, would end the program: a post to a window that
 // has just gone is an everyday event here.
@@ -66,6 +74,13 @@ int onxerror(Display* display, XErrorEvent* error) {
         if (trappederror == 0) {
             trappederror = error->error_code;
         }
+        if (trappedserials != nullptr) {
+            trappedserials->push_back(error->serial);
+        }
+        return 0;
+    }
+    // A quiet post to a window that had gone.
+    if (error->request_code == X_SendEvent && error->error_code == BadWindow) {
         return 0;
     }
     char text[256];
@@ -136,10 +151,10 @@ void translatebutton(Window window, const XButtonEvent& button, bool press) {
 }
 
 void translatekey(Window window, XKeyEvent& key, bool press) {
+    // The typed characters come from the layout, as the key's code does.
     char text[16];
-    KeySym keysym = NoSymbol;
-    int length = XLookupString(&key, text, sizeof text, &keysym, nullptr);
-    int virtualkey = x11internal::virtualkeyof(keysym);
+    int length = XLookupString(&key, text, sizeof text, nullptr, nullptr);
+    int virtualkey = virtualkeyofkey(key.keycode, key.state);
     uint32_t lparam = uint32_t(key.keycode & 0xFF) << 16;
     if (virtualkey != 0) {
         call(window, press ? wmkeydown : wmkeyup, uint32_t(virtualkey), lparam);
@@ -230,14 +245,30 @@ void translate(XEvent& event) {
 }
 
 void dispatchevent(XEvent& event) {
+    // Input events come only from windows whose input this program selected: its own.
+    if ((event.type == KeyPress || event.type == ButtonPress) && !event.xany.send_event) {
+        userinput = tickcount() | 1;
+    }
     if (event.type == MappingNotify) {
         XRefreshKeyboardMapping(&event.xmapping);
+        x11internal::keyboardmappingchanged();
+        return;
+    }
+    if (x11internal::keyboardevent(event)) {
         return;
     }
     // The X server reports a destruction itself; one sent by another program is a forgery that
     // would end a box's loop or make the tray icon start again while its window lives.
     if (event.type == DestroyNotify && event.xany.send_event) {
         return;
+    }
+    if (event.type == DestroyNotify && event.xdestroywindow.event == event.xdestroywindow.window) {
+        auto found = watched.find(event.xdestroywindow.window);
+        if (found != watched.end()) {
+            Window notify = found->second;
+            watched.erase(found);
+            call(notify, wmwatchedwindowgone, uint32_t(event.xdestroywindow.window), 0);
+        }
     }
     Window window = event.xany.window;
     std::vector<int> candidates;
@@ -444,8 +475,43 @@ bool quitpending() {
     return quitposted;
 }
 
-int virtualkeyof(unsigned long keysym) {
-    return virtualkeyfromkeysym(keysym);
+void setprogramproperties(Window window) {
+    XClassHint classhint{const_cast<char*>("corvane"), const_cast<char*>("Corvane")};
+    XSetClassHint(connection, window, &classhint);
+    // A process id means something only together with the machine it runs on.
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) {
+        XTextProperty machine{};
+        char* hosts[] = {host};
+        if (XStringListToTextProperty(hosts, 1, &machine) != 0) {
+            XSetWMClientMachine(connection, window, &machine);
+            XFree(machine.value);
+        }
+    }
+    const long pid = long(getpid());
+    XChangeProperty(connection, window, atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    // The emblem in each of its sizes: width, height, then the pixels as ARGB, row by row. Xlib
+    // takes format-32 data as longs.
+    const iconresource* icon = loadicon("MAINICON");
+    std::vector<long> pictures;
+    for (int i = 0; icon != nullptr && i < icon->count; ++i) {
+        const iconimage& image = icon->images[i];
+        pictures.push_back(image.width);
+        pictures.push_back(image.height);
+        for (int p = 0; p < image.width * image.height; ++p) {
+            const int index = image.index(p);
+            pictures.push_back(index == 0 ? 0 : long(0xFF000000u | image.palette[index]));
+        }
+    }
+    if (!pictures.empty()) {
+        XChangeProperty(connection, window, atom("_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(pictures.data()), int(pictures.size()));
+    }
+}
+
+uint32_t lastuserinput() {
+    return userinput;
 }
 
 } // namespace x11internal
@@ -484,6 +550,7 @@ void disconnectdisplay() {
     pixels.clear();
     modalstack.clear();
     localqueue.clear();
+    watched.clear();
 }
 
 const char* displayname() {
@@ -528,8 +595,7 @@ windowhandle createwindow(const char* title, int x, int y, int width, int height
         return 0;
     }
     settitle(window, title);
-    XClassHint classhint{const_cast<char*>("corvane"), const_cast<char*>("Corvane")};
-    XSetClassHint(connection, window, &classhint);
+    x11internal::setprogramproperties(window);
     Atom deletewindow = x11internal::atom("WM_DELETE_WINDOW");
     XSetWMProtocols(connection, window, &deletewindow, 1);
     x11internal::adoptwindow(window, std::move(procedure));
@@ -635,6 +701,68 @@ bool broadcastmessage(uint32_t message, uint32_t wparam, uint32_t lparam) {
         XFree(children);
     }
     return true;
+}
+
+void postmessagequietly(windowhandle window, uint32_t message, uint32_t wparam, uint32_t lparam) {
+    if (window == 0 || window > 0x1FFFFFFFu || x11internal::display() == nullptr) {
+        return;
+    }
+    if (x11internal::ownswindow(window)) {
+        localqueue.push_back({window, message, wparam, lparam});
+        return;
+    }
+    sendposted(window, message, wparam, lparam);
+}
+
+std::vector<bool> watchwindows(const std::vector<windowhandle>& list, windowhandle notify) {
+    std::vector<bool> live(list.size(), false);
+    if (x11internal::display() == nullptr) {
+        return live;
+    }
+    // Each window's request is told from the others by its serial: one sync answers them all.
+    std::vector<unsigned long> serials(list.size(), 0);
+    std::vector<unsigned long> failed;
+    x11internal::beginerrortrap();
+    trappedserials = &failed;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Window window = list[i];
+        if (window == 0 || window > 0x1FFFFFFFu || window == x11internal::root()) {
+            continue;
+        }
+        // This program's own windows report their end already; their input stays as selected.
+        if (x11internal::ownswindow(window)) {
+            live[i] = true;
+            watched[window] = notify;
+            continue;
+        }
+        serials[i] = NextRequest(connection);
+        XSelectInput(connection, window, StructureNotifyMask);
+    }
+    x11internal::enderrortrap();
+    trappedserials = nullptr;
+    std::sort(failed.begin(), failed.end());
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (serials[i] != 0 && !std::binary_search(failed.begin(), failed.end(), serials[i])) {
+            live[i] = true;
+            watched[list[i]] = notify;
+        }
+    }
+    return live;
+}
+
+bool nextmessageis(windowhandle window, uint32_t message, uint32_t wparam) {
+    if (!localqueue.empty()) {
+        const postedmessage& next = localqueue.front();
+        return next.window == window && next.message == message && next.wparam == wparam;
+    }
+    if (x11internal::display() == nullptr || XEventsQueued(connection, QueuedAfterReading) == 0) {
+        return false;
+    }
+    XEvent next;
+    XPeekEvent(connection, &next);
+    return next.type == ClientMessage && next.xclient.window == window && next.xclient.format == 32 &&
+           next.xclient.message_type == postedmessagetype() && uint32_t(next.xclient.data.l[0]) == message &&
+           uint32_t(next.xclient.data.l[1]) == wparam;
 }
 
 void postquitmessage(int exitcode) {

@@ -8,6 +8,7 @@
 // inside a message box's loop, which pumps too), never from another thread or a signal.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // A window of any program on the display, 29 bits; 0 is no window.
 using windowhandle = uint32_t;
@@ -35,6 +36,8 @@ inline constexpr uint32_t wmrbuttondblclk = 0x0206;
 inline constexpr uint32_t wmmbuttondown = 0x0207;
 inline constexpr uint32_t wmmbuttonup = 0x0208;
 inline constexpr uint32_t wmmbuttondblclk = 0x0209;
+// wparam: a window of another program watched with watchwindows, which the X server has destroyed.
+inline constexpr uint32_t wmwatchedwindowgone = 0x0400;
 // Ids from registermessage are at or above this; they never clash with the messages above.
 inline constexpr uint32_t firstregisteredmessage = 0xC000;
 
@@ -81,6 +84,19 @@ bool iswindow(windowhandle window);
 bool postmessage(windowhandle window, uint32_t message, uint32_t wparam, uint32_t lparam);
 // Posts to every top-level window of the display; false only with no display.
 bool broadcastmessage(uint32_t message, uint32_t wparam, uint32_t lparam);
+// Posts as postmessage does but never waits to learn whether the window exists, so a batch of
+// posts costs no round trip; a post to a window that has gone is lost quietly.
+void postmessagequietly(windowhandle window, uint32_t message, uint32_t wparam, uint32_t lparam);
+
+// Watches windows of other programs for their end, asking the display about the whole list in one
+// round trip: for each window, in order, whether it exists now and is watched. The root and
+// handles that cannot be windows are never watched. Once a watched window is
+// destroyed (the X server's own notice; one sent by another program is ignored), the procedure of
+// notify gets wmwatchedwindowgone with that window, once; a window is then no longer watched.
+std::vector<bool> watchwindows(const std::vector<windowhandle>& windows, windowhandle notify);
+// True when the next message this program will handle (posted here, or come from the display and
+// not yet handled) is message with wparam for window; found without waiting.
+bool nextmessageis(windowhandle window, uint32_t message, uint32_t wparam);
 
 // Asks the pump to stop: the next pump reports the quit, once, after handling what is queued.
 void postquitmessage(int exitcode);
@@ -91,6 +107,10 @@ int quitexitcode();
 // and those that arrive while handling them) before it returns; waits for nothing. Returns true when
 // a quit was posted (by postquitmessage, or by an ending signal after installterminationhandlers).
 bool pumpmessages();
+// Gives back to the system the memory that a flood of messages made the pump take (the display's
+// records of handled events, and the heap's free pages once there are many); for a program that
+// pumps rarely and may be flooded meanwhile, after a pump.
+void returnfloodmemory();
 // Waits up to timeoutms for a message (or a quit) to arrive, then pumps as above.
 bool pumpmessageswait(uint32_t timeoutms);
 // Keeps pumping as messages arrive for durationms in all, or until a quit: true on a quit.

@@ -62,7 +62,19 @@ bool waitforinput(uint32_t timeoutms);
 // True while a quit is posted and not yet reported by a pump (the boxes look without taking it).
 bool quitpending();
 
-// The virtual-key code of an X keysym for wmkeydown (0 when the key has none).
-int virtualkeyof(unsigned long keysym);
+// The keymap changed (a MappingNotify): the key codes' virtual keys are read again when next needed.
+void keyboardmappingchanged();
+// True for the keyboard extension's notice of a new keymap, which it handles likewise; the layer
+// asks for these once it has read the keymap.
+bool keyboardevent(XEvent& event);
+
+// Names a top-level window as this program's for the desktop: its class "corvane"/"Corvane" (which
+// ties it to the menu entry), its process and machine, and the program's emblem as its icon.
+void setprogramproperties(Window window);
+
+// The time (tickcount) of the last key or button press this program received, in any of its
+// windows, boxes or its tray icon; 0 before any. A program the user has just worked with may take
+// the keyboard focus for a box it opens, as one in the background may not.
+uint32_t lastuserinput();
 
 } // namespace x11internal

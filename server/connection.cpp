@@ -2,63 +2,89 @@
 #include "server/connection.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "common/random.h"
+#include "link/logsummary.h"
 
 connectionclass::connectionclass(linkport& port, const linkmessages& messages, windowhandle serverwindow)
     : port(port), messages(messages), serverwindow(serverwindow) {}
 
 void connectionclass::registerclient(windowhandle w) {
-    // Forged announcements fill the registry quickly; the clients whose windows have gone make room
-    // first, a bounded part of the registry at a time so no announcement stalls the server.
-    if (clients.size() > 0xFFFF)
-        prunesome();
-    if (clients.size() > 0xFFFF) {
-        std::fprintf(stderr, "CorvaneServer: all 65536 client ids are taken; window 0x%x not registered\n",
-                     w);
-        return;
-    }
-    uint16_t id;
-    do {
-        id = static_cast<uint16_t>(random(65536));
-    } while (clients.count(id));
-    auto record = std::make_unique<clientclass>();
-    record->window = w;
-    clients[id] = std::move(record);
-    port.post(w, messages.servermessage, 0, serverwindow);
-    port.post(w, messages.servermessage, 1, id);
+    waiting.push_back(w);
+    if (waiting.size() >= batchsize || !port.nextmessageis(serverwindow, messages.clientmessage, 0))
+        answerannouncements();
 }
 
-windowhandle connectionclass::findclientwindow(uint16_t id) {
+void connectionclass::answerannouncements() {
+    if (waiting.empty())
+        return;
+    std::vector<windowhandle> batch;
+    batch.swap(waiting);
+    // A window announced many times is asked about and answered once.
+    std::vector<windowhandle> unique;
+    unique.reserve(batch.size());
+    for (const windowhandle w : batch)
+        if (!ids.count(w) && std::find(unique.begin(), unique.end(), w) == unique.end())
+            unique.push_back(w);
+    // Forged announcements of windows that do not exist cost nothing more than this one question.
+    const std::vector<bool> live = port.watchwindows(unique, serverwindow);
+    std::size_t dropped = 0;
+    for (std::size_t i = 0; i < unique.size(); ++i) {
+        if (!live[i]) {
+            ++dropped;
+            continue;
+        }
+        if (clients.size() > 0xFFFF) {
+            linklog().report("CorvaneServer: all 65536 client ids are taken; window 0x%x not registered\n",
+                             unique[i]);
+            continue;
+        }
+        uint16_t id;
+        do {
+            id = static_cast<uint16_t>(random(65536));
+        } while (clients.count(id));
+        auto record = std::make_unique<clientclass>();
+        record->window = unique[i];
+        clients[id] = std::move(record);
+        ids[unique[i]] = id;
+    }
+    if (dropped > 0)
+        linklog().report("CorvaneServer: %zu announcements named no live window; not answered\n", dropped);
+    std::vector<windowhandle> answered;
+    for (const windowhandle w : batch) {
+        const auto found = ids.find(w);
+        if (found == ids.end() || std::find(answered.begin(), answered.end(), w) != answered.end())
+            continue;
+        answered.push_back(w);
+        reply(w, found->second);
+    }
+}
+
+void connectionclass::reply(windowhandle w, uint16_t id) {
+    port.postquietly(w, messages.servermessage, 0, serverwindow);
+    port.postquietly(w, messages.servermessage, 1, id);
+}
+
+void connectionclass::windowgone(windowhandle w) {
+    const auto found = ids.find(w);
+    if (found == ids.end())
+        return;
+    clients.erase(found->second);
+    ids.erase(found);
+}
+
+windowhandle connectionclass::findclientwindow(uint16_t id) const {
     const auto found = clients.find(id);
-    if (found == clients.end() || !found->second)
-        return 0;
-    if (!port.iswindow(found->second->window))
-        return 0;
-    return found->second->window;
+    return found == clients.end() ? 0 : found->second->window;
 }
 
 void connectionclass::prunedeadclients() {
     for (auto it = clients.begin(); it != clients.end();) {
-        if (!it->second || !port.iswindow(it->second->window))
+        if (!port.iswindow(it->second->window)) {
+            ids.erase(it->second->window);
             it = clients.erase(it);
-        else
+        } else {
             ++it;
-    }
-}
-
-void connectionclass::prunesome() {
-    auto it = clients.lower_bound(prunefrom);
-    const std::size_t checks = std::min(maxprunechecks, clients.size());
-    for (std::size_t checked = 0; checked < checks; ++checked) {
-        if (it == clients.end())
-            it = clients.begin();
-        const uint16_t id = it->first;
-        if (!it->second || !port.iswindow(it->second->window))
-            it = clients.erase(it);
-        else
-            ++it;
-        prunefrom = static_cast<uint16_t>(id + 1);
+        }
     }
 }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "link/logsummary.h"
 #include "platform/clock.h"
 #include "platform/instancelock.h"
 #include "platform/messagebox.h"
@@ -47,6 +48,8 @@ void glwin32wrapperclass::runloop() {
     while (!quit) {
         if (pumpmessages())
             quit = true;
+        returnfloodmemory();
+        linklog().flush();
         rest(restms);
         periodicstep();
     }
@@ -84,12 +87,16 @@ void glwin32wrapperclass::windowprocedure(windowhandle window, uint32_t message,
     }
     if (message == 0 || !link)
         return;
-    if (message == messages.clientmessage) {
-        if (wparam == 0)
-            clients->registerclient(lparam);
-        if (wparam == freenotice)
-            link->freeblock(lparam);
+    if (message == wmwatchedwindowgone) {
+        clients->windowgone(wparam);
+        return;
     }
+    if (message == messages.clientmessage && wparam == 0) {
+        clients->registerclient(lparam);
+        return;
+    }
+    if (message == messages.clientmessage && wparam == freenotice)
+        link->freeblock(lparam);
     if (message == messages.clientpacket)
         link->receiveblock(wparam, lparam);
     if (message == iconmessage && lparam == wmlbuttondblclk)

@@ -2,7 +2,8 @@
 #include "server/serverlink.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "link/logsummary.h"
 
 serverlinkclass::serverlinkclass(linkport& port, const linkmessages& messages, connectionclass& clients,
                                  packetdisplay& display)
@@ -17,13 +18,12 @@ void serverlinkclass::receiveblock(uint32_t n, uint32_t length) {
     const uint16_t sender = fields.sender;
     const windowhandle window = clients.findclientwindow(sender);
     if (window == 0) {
-        std::fprintf(
-            stderr,
+        linklog().report(
             "CorvaneServer: block clientpacket%u names client %u, which has no live window; dropped\n", n,
             sender);
         return;
     }
-    port.post(window, messages.servermessage, freenotice, n);
+    port.postquietly(window, messages.servermessage, freenotice, n);
     // Handling: the handler first, then the box.
     packethandler(*p);
     showclientpacket(fields, display);

@@ -8,10 +8,10 @@
 #include <map>
 #include <memory>
 
-#include "client/sim/movement.h"
+#include "common/movement.h"
 #include "link/packet.h"
 
-// The client's simulation has classes of the same names; the server links it for movementclass.
+// The client's simulation has classes of the same names; the server shares only movementclass.
 namespace serverworld {
 
 class shipidclass;

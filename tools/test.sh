@@ -34,7 +34,12 @@ trap corvane_stop_xvfb EXIT
 
 status=0
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600 || status=1
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+# The leak checker stops every thread of a program at its exit to read their stacks; a thread that
+# is ending meanwhile can crash it after every check of the test has passed. The software renderer
+# keeps a pool of rasteriser threads until its display closes, which the game leaves to the
+# system: drawn on the program's own thread (LP_NUM_THREADS=0), the same pictures, no pool is made,
+# and the sound's and the world's threads are joined before exit, so the check meets one thread.
+LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 900 -LE nosanitize || status=1
 # The end-to-end and package tests drive the programs, which the GCC builds have already shown
 # whole.

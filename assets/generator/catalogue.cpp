@@ -58,7 +58,7 @@ std::vector<artfile> catalogue() {
     add("texture_high", "txt0.tga", [](const std::string& p) { rgba(p, drawfontimage(1024, 512), tag); });
     add("texture", "projectile0.tga", [](const std::string& p) { rgba(p, drawprojectile(64)); });
     add("texture", "particle0.tga", [](const std::string& p) { rgbaraw(p, drawparticle(64)); });
-    add("texture", "sheald0.tga", [](const std::string& p) { rgba(p, drawshield(256)); });
+    add("texture", "sheald0.tga", [](const std::string& p) { rgba(p, drawsheald(256)); });
     add("texture", "effect0.tga", [](const std::string& p) { rgba(p, drawflash(256)); });
     add("texture", "effect1.tga", [](const std::string& p) { rgba(p, drawbracket(128, 256)); });
     add("texture", "effect2.tga", [](const std::string& p) { rgbaraw(p, drawbar(64, 32)); });
@@ -66,13 +66,19 @@ std::vector<artfile> catalogue() {
     add("texture", "effect4.tga", [](const std::string& p) {
         writetga(p, quantise(bytesimage::from(drawstarfield(1024))), tgatype::colourmappedrle, tag);
     });
-    add("texture", "effect5.tga", [](const std::string& p) { rgba(p, drawclouds(1024, 512)); });
     add("texture", "effect6.tga", [](const std::string& p) { rgba(p, drawhighlight(512, 64)); });
     add("texture", "effect7.tga", [](const std::string& p) { rgb24(p, drawlogon(1024)); });
-    add("texture", "planet0.tga", [](const std::string& p) { rgb24(p, drawoceanworld(1024, 512)); });
-    add("texture", "planet1.tga",
-        [](const std::string& p) { writetga(p, drawgasgiant(1024, 512), tgatype::colourmapped); });
-    add("texture", "planet2.tga", [](const std::string& p) { rgb24(p, drawdesertworld(1024, 512)); });
+    // The planets and their clouds twice as fine again in the high-resolution folder: close up, the
+    // planet is drawn some 1500 pixels across on a 768-line screen, and 2000 on a 1080-line one.
+    for (int scale : {1, 2}) {
+        const std::string folder = scale == 1 ? "texture" : "texture_high";
+        const int w = 1024 * scale, h = 512 * scale;
+        add(folder, "planet0.tga", [w, h](const std::string& p) { rgb24(p, drawoceanworld(w, h)); });
+        add(folder, "planet1.tga",
+            [w, h](const std::string& p) { writetga(p, drawgasgiant(w, h), tgatype::colourmapped); });
+        add(folder, "planet2.tga", [w, h](const std::string& p) { rgb24(p, drawdesertworld(w, h)); });
+        add(folder, "effect5.tga", [w, h](const std::string& p) { rgba(p, drawclouds(w, h)); });
+    }
     return files;
 }
 

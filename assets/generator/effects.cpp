@@ -56,7 +56,7 @@ imageclass drawparticle(int size) {
     });
 }
 
-imageclass drawshield(int size) {
+imageclass drawsheald(int size) {
     imageclass out(size, size);
     const int columns = 24, rows = 7; // hexagons around and from pole to pole
     for (int y = 0; y < size; ++y)

@@ -15,7 +15,7 @@ imageclass drawparticle(int size);
 // sheald0: a hexagonal energy mesh wrapped round the shield sphere, glowing at the pole that
 // faces the hit (t = 1) and fading towards the far side; its rings move outwards as the ripple's
 // texture translation grows, the clamped rows beyond t = 1 repeating the glow.
-imageclass drawshield(int size);
+imageclass drawsheald(int size);
 // effect0: the explosion flash. It is drawn tinted pure blue, so all of it is rich in blue.
 imageclass drawflash(int size);
 // effect1: the target bracket, four corners around the target's hull quad.

@@ -58,37 +58,34 @@ vec3 spherepoint(float s, float t) {
     return {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
 }
 
-colour oceanworld(vec3 p, float* height) {
+float oceanelevation(vec3 p) {
     vec3 warp = {fbm(scale(p, 1.3f), 4, 5), fbm(scale(p, 1.3f), 4, 6), fbm(scale(p, 1.3f), 4, 7)};
     vec3 q = {p.x + 0.35f * warp.x, p.y + 0.35f * warp.y, p.z + 0.35f * warp.z};
     float e = fbm(scale(q, 1.8f), 7, 1);
     float ridge = 1 - std::fabs(fbm(scale(q, 4.0f), 5, 2));
-    e += 0.25f * ridge * ridge * smoothstep(0.05f, 0.4f, e);
+    return e + 0.25f * ridge * ridge * smoothstep(0.05f, 0.4f, e);
+}
+
+colour oceanworld(vec3 p, float e, float land, float* height) {
     float moist = fbm(scale(p, 2.5f), 4, 3);
     float lat = std::fabs(p.z);
-    const float sea = 0.08f;
-    colour c;
-    float hgt;
-    if (e < sea) {
-        float depth = clamp01((sea - e) / 0.6f);
-        c = mix(rgb(0.10f, 0.36f, 0.52f), rgb(0.02f, 0.07f, 0.22f), std::pow(depth, 0.5f));
-        hgt = 0;
-    } else {
-        float up = clamp01((e - sea) / 0.7f);
-        colour low = mix(rgb(0.76f, 0.68f, 0.46f), rgb(0.20f, 0.42f, 0.16f), smoothstep(-0.3f, 0.2f, moist));
-        low = mix(low, rgb(0.12f, 0.30f, 0.12f), smoothstep(0.2f, 0.6f, moist) * 0.7f);
-        low = mix(rgb(0.82f, 0.72f, 0.50f), low,
-                  smoothstep(0.04f, 0.16f, std::fabs(lat - 0.42f) + 0.1f * moist));
-        colour high = mix(rgb(0.40f, 0.33f, 0.24f), rgb(0.48f, 0.44f, 0.40f), up);
-        c = mix(low, high, smoothstep(0.2f, 0.6f, up));
-        c = mix(rgb(0.54f, 0.52f, 0.44f), c, smoothstep(0.0f, 0.03f, e - sea)); // beaches and shallows
-        c = mix(c, rgb(0.95f, 0.96f, 0.98f), smoothstep(0.86f, 0.97f, up + 0.3f * lat));
-        hgt = up;
-    }
+    // The sea and the land each as they are at their side of the coast, mixed by the land's share.
+    float depth = clamp01((oceansea - std::min(e, oceansea)) / 0.6f);
+    colour water = mix(rgb(0.10f, 0.36f, 0.52f), rgb(0.02f, 0.07f, 0.22f), std::pow(depth, 0.5f));
+    float above = std::max(e, oceansea) - oceansea;
+    float up = clamp01(above / 0.7f);
+    colour low = mix(rgb(0.76f, 0.68f, 0.46f), rgb(0.20f, 0.42f, 0.16f), smoothstep(-0.3f, 0.2f, moist));
+    low = mix(low, rgb(0.12f, 0.30f, 0.12f), smoothstep(0.2f, 0.6f, moist) * 0.7f);
+    low = mix(rgb(0.82f, 0.72f, 0.50f), low, smoothstep(0.04f, 0.16f, std::fabs(lat - 0.42f) + 0.1f * moist));
+    colour high = mix(rgb(0.40f, 0.33f, 0.24f), rgb(0.48f, 0.44f, 0.40f), up);
+    colour ground = mix(low, high, smoothstep(0.2f, 0.6f, up));
+    ground = mix(rgb(0.54f, 0.52f, 0.44f), ground, smoothstep(0.0f, 0.03f, above)); // beaches and shallows
+    ground = mix(ground, rgb(0.95f, 0.96f, 0.98f), smoothstep(0.86f, 0.97f, up + 0.3f * lat));
+    colour c = mix(water, ground, land);
     float ice = smoothstep(0.90f, 0.93f, lat + 0.04f * fbm(scale(p, 6), 3, 4));
     c = mix(c, rgb(0.92f, 0.95f, 0.99f), ice);
     if (height)
-        *height = std::max(hgt, ice * 0.2f);
+        *height = std::max(up * land, ice * 0.2f);
     return c;
 }
 
@@ -104,9 +101,25 @@ float clouds(vec3 p) {
 }
 
 imageclass drawoceanworld(int width, int height) {
+    std::vector<float> elevation(static_cast<size_t>(width) * height);
+    paintsphere(width, height, [&](vec3 p, int x, int y) {
+        elevation[static_cast<size_t>(y) * width + x] = oceanelevation(p);
+        return colour{};
+    });
+    auto at = [&](int x, int y) {
+        return elevation[static_cast<size_t>(std::clamp(y, 0, height - 1)) * width +
+                         ((x % width) + width) % width];
+    };
     std::vector<float> relief(static_cast<size_t>(width) * height);
     imageclass out = paintsphere(width, height, [&](vec3 p, int x, int y) {
-        return oceanworld(p, &relief[static_cast<size_t>(y) * width + x]);
+        // The land's share of the texel: its distance from the coast in texels, the height above
+        // the sea over the height's slope, taken from 0.5 texels out to sea to 0.5 inland. A coast
+        // drawn so is an edge at its true place between texels, not a step along them.
+        float e = at(x, y);
+        float dx = (at(x + 1, y) - at(x - 1, y)) / 2, dy = (at(x, y + 1) - at(x, y - 1)) / 2;
+        float slope = std::max(std::sqrt(dx * dx + dy * dy), 1e-6f);
+        float land = clamp01(0.5f + (e - oceansea) / slope);
+        return oceanworld(p, e, land, &relief[static_cast<size_t>(y) * width + x]);
     });
     shaderelief(out, relief, 3.0f);
     return out;

@@ -16,8 +16,11 @@ struct vec3 {
 // The point of the sphere at texture coordinates (s, t).
 vec3 spherepoint(float s, float t);
 
-// Surface colour and height (0 to 1) of the ocean world.
-colour oceanworld(vec3 p, float* height = nullptr);
+// The ocean world: its elevation, water below oceansea, and its surface colour and height (0 to 1)
+// at elevation e with land the share of land (0 to 1) where the point stands on the coast.
+inline constexpr float oceansea = 0.08f;
+float oceanelevation(vec3 p);
+colour oceanworld(vec3 p, float e, float land, float* height = nullptr);
 // Cloud density, 0 (clear) to 1; thins to the same haze at both poles so the picture also
 // repeats top to bottom.
 float clouds(vec3 p);

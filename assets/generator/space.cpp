@@ -116,7 +116,8 @@ imageclass drawlogon(int size) {
                 float light = std::max(0.0f, (px * sun.x + py * sun.y + pz * sun.z) / sl);
                 // Turn the globe so the view looks at a coastline near the top of the rim.
                 vec3 q = {px, pz * 0.8f - py * 0.6f, pz * 0.6f + py * 0.8f};
-                colour ground = oceanworld(q);
+                float e = oceanelevation(q);
+                colour ground = oceanworld(q, e, e < oceansea ? 0 : 1);
                 float cloud = clouds(q);
                 ground = mix(ground, rgb(1, 1, 1), cloud * 0.8f);
                 float rim = std::pow(1 - pz, 2.5f);

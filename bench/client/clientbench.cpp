@@ -24,8 +24,8 @@
 #include "client/shell/app/app.h"
 #include "client/shell/app/glwindow.h"
 #include "client/shell/game.h"
-#include "client/sim/movement.h"
 #include "client/sim/ship.h"
+#include "common/movement.h"
 #include "link/platformport.h"
 #include "platform/window.h"
 

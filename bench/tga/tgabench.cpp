@@ -2,11 +2,13 @@
 // How long the reader takes for the game's largest pictures, and how long one poll of the
 // display's key state takes (the simulation polls once per step).
 //
-// The whole-program comparison: corvane-tga and ImageMagick's convert (the Debian package's,
-// /usr/bin/convert) each turn the same 2048 × 2048 32-bit file into a PAM picture on /dev/null,
-// once as a true-colour file (type 2), once run-length coded with raw packets only (type 10, no
-// pixel repeats) and once with real runs (type 10, runs of 8 equal pixels between raw stretches).
-// The ratios corvane-tga / convert are printed at the end:
+// The whole-program comparison: corvane-tga and two peers, ImageMagick's convert (the Debian
+// package's, /usr/bin/convert) and a program of stb_image (Debian's libstb-dev, bench_tga_stb),
+// each turn the same 2048 × 2048 32-bit file into a PAM picture on /dev/null, once as a
+// true-colour file (type 2), once run-length coded with raw packets only (type 10, no pixel
+// repeats) and once with real runs (type 10, runs of 8 equal pixels between raw stretches). The
+// file is written just before, so it lies in the page cache. The ratios corvane-tga / convert and
+// corvane-tga / stb_image are printed at the end:
 //
 //   taskset -c 0 build/bin/bench_tga --benchmark_filter=program
 #include "client/render/tgadecode.h"
@@ -143,16 +145,22 @@ bool run(const std::vector<std::string>& arguments) {
     return failed == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The programs compared, by the benchmark's second argument.
+enum peer { corvanetga, convert, stbimage };
+const char* const peernames[] = {"corvane-tga", "convert", "stb_image"};
+
 void program(benchmark::State& state) {
     const int kind = int(state.range(0));
-    const bool ours = state.range(1) == 0;
+    const auto who = peer(state.range(1));
     const std::string file = testfile(kind);
     std::vector<std::string> arguments;
-    if (ours)
+    if (who == corvanetga)
         arguments = {std::string(CORVANE_BINARY_DIR) + "/bin/corvane-tga", file};
+    else if (who == stbimage)
+        arguments = {std::string(CORVANE_BINARY_DIR) + "/bin/bench_tga_stb", file};
     else
         arguments = {imagemagick, file, "pam:-"};
-    if (!ours && access(imagemagick, X_OK) != 0) {
+    if (who == convert && access(imagemagick, X_OK) != 0) {
         state.SkipWithError("no ImageMagick at /usr/bin/convert");
         return;
     }
@@ -162,7 +170,7 @@ void program(benchmark::State& state) {
             return;
         }
     const char* names[] = {"type 2", "type 10 raw packets", "type 10 runs"};
-    state.SetLabel(std::string(names[kind]) + (ours ? ", corvane-tga" : ", convert"));
+    state.SetLabel(std::string(names[kind]) + ", " + peernames[who]);
 }
 
 void keyboardpoll(benchmark::State& state) {
@@ -183,8 +191,8 @@ BENCHMARK(runlength32)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(raw24)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(keyboardpoll)->Unit(benchmark::kMicrosecond);
 BENCHMARK(program)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
-    ->ArgNames({"file", "convert"})
+    ->ArgsProduct({{0, 1, 2}, {corvanetga, convert, stbimage}})
+    ->ArgNames({"file", "peer"})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -193,8 +201,10 @@ int main(int argc, char** argv) {
         const char* names[] = {"type 2", "type 10, raw packets", "type 10, runs"};
         for (int kind = 0; kind < 3; ++kind) {
             const std::string name = "program/file:" + std::to_string(kind);
-            reporter.ratio((std::string("corvane-tga / convert, ") + names[kind]).c_str(),
-                           name + "/convert:0/real_time", name + "/convert:1/real_time");
+            for (peer other : {convert, stbimage})
+                reporter.ratio(
+                    (std::string("corvane-tga / ") + peernames[other] + ", " + names[kind]).c_str(),
+                    name + "/peer:0/real_time", name + "/peer:" + std::to_string(other) + "/real_time");
             if (!testfiles[kind].empty())
                 remove(testfiles[kind].c_str());
         }

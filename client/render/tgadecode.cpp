@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/render/tgadecode.h"
 
+#include "platform/file/datafile.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -15,54 +16,62 @@ constexpr size_t headersize = 18;
 constexpr int paletteentries = 256;
 constexpr size_t palettebytes = paletteentries * 3;
 
-// The largest file worth reading: the biggest image accepted, uncompressed, with its header,
-// ID and colour map, and room for a footer. Bytes beyond it could never be pixels.
-constexpr size_t maxfilesize = size_t(tgamaxside) * tgamaxside * 4 + headersize + 255 + palettebytes + 65536;
+// The largest file an image can need: the biggest image accepted, each of its pixels in a
+// run-length packet of its own, with its header, ID and the largest colour map. A larger file is
+// refused unread.
+constexpr size_t maxfilesize = size_t(tgamaxside) * tgamaxside * 5 + headersize + 255 + size_t(65535) * 4;
 
 // Blocks from this size up are mapped whole.
 constexpr size_t mappedsize = size_t(4) << 20;
+constexpr size_t hugepage = size_t(2) << 20;
 
-// A file's bytes in memory, or why they could not be had. A regular file says its size and is
-// read in one go into a block of that size; a pipe is read into a block that doubles as it fills.
-const char* readwholefile(FILE* file, tgablock& bytes, size_t& size) {
+uint16_t le16(const uint8_t* b) {
+    return uint16_t(b[0] | b[1] << 8);
+}
+
+// The most bytes of a file its header can call for: the header, the image ID, the colour map and
+// the pixels, each pixel at its largest (in a run-length packet of its own, one byte more).
+// Bytes beyond could never be read, so they are not read from the file.
+size_t neededbytes(const uint8_t* header) {
+    const size_t colormap = size_t(le16(header + 5)) * ((header[7] + 7) / 8);
+    const int width = int16_t(le16(header + 12)), height = int16_t(le16(header + 14));
+    const bool sized = width > 0 && height > 0 && width <= tgamaxside && height <= tgamaxside;
+    const size_t pixels = sized ? size_t(width) * size_t(height) : 0;
+    const bool runlength = header[2] == 9 || header[2] == 10 || header[2] == 11;
+    const size_t perpixel = size_t(header[16] / 8) + (runlength ? 1 : 0);
+    return headersize + header[0] + colormap + pixels * perpixel;
+}
+
+// A file's bytes in memory, as far as its header can need them, or why they could not be had.
+const char* readimagefile(datafileclass& file, tgablock& bytes, size_t& size) {
+    uint8_t header[headersize];
     size = 0;
-    struct stat status;
-    size_t capacity = 1 << 16;
-    if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-        capacity = std::min(size_t(status.st_size), maxfilesize);
-    bytes = tgaallocate(capacity);
+    const int64_t got = file.read(header, headersize);
+    if (got < 0)
+        return "File could not be read";
+    size_t total = size_t(got);
+    if (got == int64_t(headersize))
+        total = std::max<size_t>(total, size_t(std::min<uint64_t>(file.size(), neededbytes(header))));
+    bytes = tgaallocate(std::max<size_t>(total, 1));
     if (!bytes)
         return "Out of memory for the file";
-    while (size < maxfilesize) {
-        if (size == capacity) {
-            // Full: grow only if there is more to come.
-            int next = fgetc(file);
-            if (next == EOF)
-                break;
-            size_t grown = std::min(capacity * 2, maxfilesize);
-            tgablock bigger = tgaallocate(grown);
-            if (!bigger)
-                return "Out of memory for the file";
-            memcpy(bigger.get(), bytes.get(), size);
-            bytes = std::move(bigger);
-            capacity = grown;
-            bytes[size++] = uint8_t(next);
-            continue;
-        }
-        size_t want = capacity - size;
-        size_t got = fread(bytes.get() + size, 1, want, file);
-        size += got;
-        if (got < want)
-            break;
+    memcpy(bytes.get(), header, size_t(got));
+    size = size_t(got);
+    if (total > size) {
+        const int64_t more = file.read(bytes.get() + size, total - size);
+        if (more < 0)
+            return "File could not be read";
+        size += size_t(more);
     }
-    return ferror(file) ? "File could not be read" : nullptr;
+    return nullptr;
 }
 
 std::unique_ptr<uint8_t[]> allocate(int64_t size) {
     return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size_t(size)]());
 }
 
-// File pixels are blue, green, red (and alpha last); GL takes red first. Copies count pixels.
+// File pixels are blue, green, red (and alpha last); GL takes red first. Copies count pixels; out
+// may be in, turning them in place.
 void storepixels(uint8_t* out, const uint8_t* in, int64_t count, int bytesperpixel) {
     if (bytesperpixel == 4) {
         for (int64_t i = 0; i < count; ++i) {
@@ -73,11 +82,12 @@ void storepixels(uint8_t* out, const uint8_t* in, int64_t count, int bytesperpix
         }
     } else if (bytesperpixel == 3) {
         for (int64_t i = 0; i < count; ++i) {
-            out[3 * i] = in[3 * i + 2];
-            out[3 * i + 1] = in[3 * i + 1];
-            out[3 * i + 2] = in[3 * i];
+            const uint8_t blue = in[3 * i], green = in[3 * i + 1], red = in[3 * i + 2];
+            out[3 * i] = red;
+            out[3 * i + 1] = green;
+            out[3 * i + 2] = blue;
         }
-    } else {
+    } else if (out != in) {
         memcpy(out, in, size_t(count * bytesperpixel));
     }
 }
@@ -111,10 +121,6 @@ const char* skipcolormap(tgasourceclass& source, const tgaimage& image) {
     return source.skip(bytes) ? nullptr : "File is shorter than its color map";
 }
 
-uint16_t le16(const uint8_t* b) {
-    return uint16_t(b[0] | b[1] << 8);
-}
-
 tgareading report(const char* message, const char* path, tgaimage& image, int result, FILE* log) {
     fprintf(log, "%s - %s\n", message, path);
     tgaReleaseImage(image);
@@ -124,20 +130,27 @@ tgareading report(const char* message, const char* path, tgaimage& image, int re
 } // namespace
 
 void tgafreeblock::operator()(uint8_t* bytes) const noexcept {
-    if (base)
+    if (length > 0)
         munmap(base, length);
     else
-        delete[] bytes;
+        delete[](base ? static_cast<uint8_t*>(base) : bytes);
 }
 
 tgablock tgaallocate(size_t size) {
     if (size < mappedsize)
         return tgablock(new (std::nothrow) uint8_t[size]);
-    void* base =
-        mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    // Laid on huge pages where the system gives them: a 16 MB picture is then eight pages to fault
+    // in and clear instead of four thousand. The mapping is a huge page longer, to start on one.
+    const size_t length = size + hugepage;
+    void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED)
         return tgablock();
-    return tgablock(static_cast<uint8_t*>(base), tgafreeblock{base, size});
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(base) + hugepage - 1) & ~uintptr_t(hugepage - 1);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(start);
+    madvise(bytes, size, MADV_HUGEPAGE);
+    // Faulted in now in one call; a kernel without it faults the pages in as they are written.
+    madvise(bytes, size, MADV_POPULATE_WRITE);
+    return tgablock(bytes, tgafreeblock{base, length});
 }
 
 bool tgasourceclass::read(uint8_t* out, size_t count) {
@@ -156,6 +169,18 @@ const uint8_t* tgasourceclass::take(size_t count) {
     return at;
 }
 
+tgablock tgasourceclass::takeblock(size_t count) {
+    if (!owned || count > remaining())
+        return tgablock();
+    uint8_t* at = owned.get() + position;
+    tgafreeblock whole = owned.get_deleter();
+    if (!whole.base)
+        whole.base = owned.get();
+    owned.release();
+    position += count;
+    return tgablock(at, whole);
+}
+
 bool tgasourceclass::skip(size_t count) {
     if (count > remaining())
         return false;
@@ -164,18 +189,27 @@ bool tgasourceclass::skip(size_t count) {
 }
 
 tgareading tgaDecodeFile(const char* path, tgaimage& image, unsigned flags, bool paletted, FILE* log) {
-    FILE* file = fopen(path, "rb");
-    if (!file) {
+    // Only a regular file is read: a FIFO or device under the name would hang the reader or feed
+    // it without end.
+    datafileclass file(path, maxfilesize);
+    switch (file.error()) {
+    case datafileerror::none:
+        break;
+    case datafileerror::notregular:
+        return report("Not a regular file", path, image, 0, log);
+    case datafileerror::toolarge:
+        return report("File is larger than any image", path, image, 0, log);
+    case datafileerror::missing:
+    case datafileerror::unreadable:
         fprintf(log, "File Not Found : %s\n", path);
         return {0, tgaformat::none};
     }
     tgablock bytes;
     size_t size = 0;
-    const char* failure = readwholefile(file, bytes, size);
-    fclose(file);
+    const char* failure = readimagefile(file, bytes, size);
     if (failure)
         return report(failure, path, image, 0, log);
-    tgasourceclass source(bytes.get(), size);
+    tgasourceclass source(std::move(bytes), size);
     return tgaDecode(source, path, image, flags, paletted, log);
 }
 
@@ -292,12 +326,20 @@ const char* tgaReadRaw(tgasourceclass& source, tgaimage& image) {
         return failure;
     if (int64_t(source.remaining()) < image.imagesize)
         return "File is shorter than its pixels";
+    const int bpp = image.bytesperpixel;
+    // Where the file's bytes are the source's own, the pixels stay where they were read and are
+    // turned there: no second block for them.
+    if (tgablock inplace = source.takeblock(size_t(image.imagesize))) {
+        image.data = std::move(inplace);
+        if (bpp == 3 || bpp == 4)
+            storepixels(image.data.get(), image.data.get(), image.imagesize / bpp, bpp);
+        return nullptr;
+    }
     image.data = tgaallocate(size_t(image.imagesize));
     if (!image.data)
         return "Out of memory for the pixels";
     // The file's pixels go to the image in one pass, turned to red first on the way.
     const uint8_t* pixels = source.take(size_t(image.imagesize));
-    const int bpp = image.bytesperpixel;
     if (bpp == 3 || bpp == 4)
         storepixels(image.data.get(), pixels, image.imagesize / bpp, bpp);
     else

@@ -29,8 +29,10 @@ constexpr int tgamaxside = 16384;
 
 // Memory for pixels and file bytes. Big blocks are mapped whole with their pages in place, so that
 // a 2048 x 2048 picture costs one call to the system instead of four thousand page faults.
+// A block may also be a part of another one (pixels left where the file's bytes were read): base
+// then names what was allocated.
 struct tgafreeblock {
-    void* base = nullptr; // the mapping, or null for an ordinary new[]
+    void* base = nullptr; // the mapping (length > 0), an ordinary new[] (length 0), or null: the block itself
     size_t length = 0;
     void operator()(uint8_t* bytes) const noexcept;
 };
@@ -70,16 +72,23 @@ struct tgareading {
 class tgasourceclass {
   public:
     tgasourceclass(const uint8_t* bytes, size_t size) : bytes(bytes), size(size) {}
+    // Over a block of its own, which it may hand on with takeblock.
+    tgasourceclass(tgablock owned, size_t size) : bytes(owned.get()), size(size), owned(std::move(owned)) {}
     bool read(uint8_t* out, size_t count);
     // The next count bytes where they lie, or null (and nothing taken) when fewer remain.
     const uint8_t* take(size_t count);
     bool skip(size_t count);
     size_t remaining() const { return size - position; }
+    // The next count bytes as a block of their own, when the source owns its block: the whole
+    // block goes with them, and the source's bytes then live as long as that block. Otherwise, or
+    // when fewer remain, an empty block and nothing taken.
+    tgablock takeblock(size_t count);
 
   private:
     const uint8_t* bytes;
     size_t size;
     size_t position = 0;
+    tgablock owned;
 };
 
 // Reading a file: open and read it, then tgaDecode. paletted says whether

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "client/sim/movement.h"
 #include "client/sim/trust.h"
+#include "common/movement.h"
 
 aiclass::aiclass(trustclass& controller, movementclass& own) : controller(controller), ownmovement(own) {}
 

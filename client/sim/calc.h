@@ -9,12 +9,12 @@
 
 #include "client/sim/explosion.h"
 #include "client/sim/externalship.h"
-#include "client/sim/movement.h"
 #include "client/sim/planet.h"
 #include "client/sim/ship.h"
 #include "client/sim/shipid.h"
 #include "client/sim/sidework.h"
 #include "client/sim/worldhooks.h"
+#include "common/movement.h"
 
 class projectilecalcclass;
 class targetclass;

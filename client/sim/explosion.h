@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "client/sim/movement.h"
+#include "common/movement.h"
 
 class soundeventsclass;
 

@@ -99,7 +99,7 @@ void particlestreamclass::createparticle(int image, double size, int life, int e
     }
     double velx = vx + sinh * push * 0.02;
     double vely = vy - cosh * push * 0.02;
-    p.movement.setall(x, y, h, velx, vely, 0, 0, 0, 20, 100, 100, 0);
+    p.movement = {x, y, h, velx, vely};
     p.life = life + random(extralife);
     p.age = preage;
     p.movement.integrate(static_cast<unsigned>(preage));

@@ -6,20 +6,42 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/sim/movement.h"
+#include "common/movement.h"
+
+// A particle's body: what a movementclass launched as a particle (mass 20, both persistences 100,
+// no spin, force or torque) keeps changing, with the same integration bit for bit. Its other
+// fields stay as launched: spin, force, torque and the telemetry 0, lastspin 0.
+struct particlebodyclass {
+    double x = 0, y = 0; // relative to its ship, wrapping as the world does
+    double heading = 0;  // degrees, 0 to 360
+    double vx = 0, vy = 0;
+
+    // One step of dt ms, as movementclass::integrate gives the body launched as a particle.
+    void integrate(unsigned dt) {
+        while (heading > 360)
+            heading -= 360;
+        while (heading < 0)
+            heading += 360;
+        heading += 0.0; // a heading of -0 becomes +0
+        coast(x, y, vx, vy, velocitytime, dt);
+    }
+    // The velocity's time constant in ms: linearpersist × mass / 0.5.
+    static constexpr double mass = 20, persist = 100;
+    static constexpr double velocitytime = persist * mass / 0.5;
+};
 
 struct particleclass {
-    movementclass movement; // position relative to its ship, heading, velocity
-    double size = 0;        // half-size of its square quad; negative for reverse-thrust particles
-    int image = 0;          // index in the particle texture set
-    int life = 0;           // ms it lives
-    int age = 0;            // ms it has lived
+    particlebodyclass movement; // position relative to its ship, heading, velocity
+    double size = 0;            // half-size of its square quad; negative for reverse-thrust particles
+    double rotationoffset = 0;  // degrees added to its heading when drawn, 0 to 359
+    int image = 0;              // index in the particle texture set
+    int life = 0;               // ms it lives
+    int age = 0;                // ms it has lived
     float startcolour[4] = {0, 0, 0, 0};
     float endcolour[4] = {0, 0, 0, 0};
     float phaseoffset = 0;             // added to age / life when the colour is blended
     float colournow[4] = {0, 0, 0, 0}; // blended by the renderer
     bool dead = false;                 // removes it at the next update
-    double rotationoffset = 0;         // degrees added to its heading when drawn, 0 to 359
 };
 
 class particlestreamclass {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "client/sim/blockstore.h"
-#include "client/sim/movement.h"
+#include "common/movement.h"
 
 class soundeventsclass;
 

@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <optional>
-#include <unordered_map>
 
 #include "client/sim/calc.h"
 #include "client/sim/catalogue.h"
@@ -94,13 +93,15 @@ hitgeometry ovaltest(double sx, double sy, double sh, double px, double py, doub
     return ovalfor(sx, sy, sh, px, py, hitradius, 1 - 1 / stretch);
 }
 
-// The hit pass through a grid. The ships to test are taken first, in pass order, each with its
-// pose and reach; ships in the same cell with the same reach form one group, which gathers once
-// the shots in the cells it can reach, in list order, with their positions side by side. Each
-// ship then tests only its group's shots, and its hits come out in list order. Only the cells
-// some group reaches are looked at: a table from cell to slot marks them for the pass.
+// The hit pass through a grid of the shots. The shots at finite positions are sorted into the
+// cells they lie in, in list order within each cell, and every cell within the widest reach of the
+// hulls known so far of a cell holding shots is marked in a bit table. Then the ships are taken in
+// pass order: one on an unmarked cell has no shot near it and costs one look-up; any other (or one
+// whose hull reaches farther than the marks) reads the shots of the cells within its reach. The
+// pass thus costs by the shots and the ships near them; a table from cell to slot and the bits are
+// cleared cell by cell after it.
 struct projectilecalcclass::gridclass {
-    // A reach beyond this many cells searches every shot instead of marking cells.
+    // A reach beyond this many cells searches every shot instead of reading cells.
     static constexpr int widestspan = 4;
 
     // What the hit pass needs of a hull: its oval, and how far and over how many cells it reaches.
@@ -109,32 +110,28 @@ struct projectilecalcclass::gridclass {
         double reach, reachsquared;
         int span; // cells each way, or -1: every shot
     };
-    struct groupclass {
-        int column, row, span;         // span < 0: every shot
-        uint32_t first = 0, count = 0; // its shots in candidates
-    };
 
     struct testedship {
         shipclass* ship;
         shippose pose;
         hullshape shape;
-        uint32_t group;
+        int column, row;
     };
-    std::vector<testedship> ships;
-    std::vector<groupclass> groups;
-    std::unordered_map<uint64_t, uint32_t> groupof; // cell and span to group
+    std::vector<testedship> close; // the ships that may have shots near them, in pass order
+    shipclass* lastship = nullptr; // the last ship tested, this pass
+    int markedspan = 0;            // cells each way the bits were marked around each shot's cell
+
     std::vector<uint32_t> slotofcell =
-        std::vector<uint32_t>(cellsacross * cellsacross, 0); // slot + 1, 0 unmarked
-    std::vector<uint32_t> markedcells;
-    std::vector<uint32_t> slotstart;                  // per slot, into slotshots
-    std::vector<std::pair<uint32_t, uint32_t>> found; // slot and shot, in list order
-    std::vector<uint32_t> slotshots;
-    std::vector<uint32_t> finiteshots; // every shot at a finite position, in list order
-    std::vector<double> shotx, shoty;  // by list index
-    std::vector<uint32_t> candidates;  // by group: shot indices by y, then list order
-    std::vector<double> candidatex, candidatey;
-    std::vector<uint32_t> inorder; // by group: the same shots in list order
-    std::vector<double> inorderx, inordery;
+        std::vector<uint32_t>(cellsacross * cellsacross, 0); // slot + 1 of a cell holding shots, or 0
+    std::vector<uint32_t> markedcells;                       // the cells holding shots, by slot
+    std::vector<uint64_t> nearbits = std::vector<uint64_t>((cellsacross * cellsacross + 63) / 64, 0);
+    std::vector<uint32_t> slotstart;      // per slot, into the shots by slot; one more at the end
+    std::vector<uint32_t> slotshot;       // list indices by slot, in list order within each
+    std::vector<double> slotx, sloty;     // their positions
+    std::vector<uint32_t> finiteshots;    // every shot at a finite position, in list order
+    std::vector<double> finitex, finitey; // their positions
+    std::vector<uint32_t> finiteslot;     // the slot of each
+    std::vector<uint32_t> fill;           // per slot, the next place while sorting
 
     static hullshape shapeof(double hitradius, double stretch) {
         hullshape h{hitradius, 1 - 1 / stretch, 0, 0, 0};
@@ -156,6 +153,13 @@ struct projectilecalcclass::gridclass {
     void beginpass() {
         lastshape = shapeof(shipcatalogue.hitradius, shipcatalogue.stretch);
         lastmodel = -1;
+        lastship = nullptr;
+        // The reach of every hull read so far, and of the row the catalogue holds now, which a
+        // model past the rows would take.
+        markedspan = std::max(lastshape.span, 0);
+        for (const std::optional<hullshape>& hull : hulls)
+            if (hull)
+                markedspan = std::max(markedspan, hull->span);
     }
 
     void addship(shipclass& ship) {
@@ -168,133 +172,94 @@ struct projectilecalcclass::gridclass {
             lastshape = *hull;
             lastmodel = ship.model;
         }
-        testedship t{&ship, poseof(ship), lastshape, 0};
-        const int span = lastshape.span;
-        double sx = t.pose.x, sy = t.pose.y;
-        if (!std::isfinite(sx) || !std::isfinite(sy)) {
-            // Lies nowhere: no shot can hit it.
-            t.group = UINT32_MAX;
-            ships.push_back(t);
+        lastship = &ship;
+        const shippose pose = poseof(ship);
+        // Lying nowhere, it cannot be hit.
+        if (!std::isfinite(pose.x) || !std::isfinite(pose.y))
             return;
-        }
-        int column = span < 0 ? 0 : cellof(sx), row = span < 0 ? 0 : cellof(sy);
-        uint64_t key = (static_cast<uint64_t>(row * cellsacross + column) << 8) | static_cast<uint8_t>(span);
-        auto [at, isnew] = groupof.try_emplace(key, static_cast<uint32_t>(groups.size()));
-        if (isnew)
-            groups.push_back({column, row, span});
-        t.group = at->second;
-        ships.push_back(t);
+        const int column = cellof(pose.x), row = cellof(pose.y), span = lastshape.span;
+        if (span < 0 || span > markedspan || near(column, row))
+            close.push_back({&ship, pose, lastshape, column, row});
     }
 
-    template <class visit> void eachcell(const groupclass& g, visit&& f) {
-        for (int r = std::max(g.row - g.span, 0); r <= std::min(g.row + g.span, cellsacross - 1); ++r)
-            for (int c = std::max(g.column - g.span, 0); c <= std::min(g.column + g.span, cellsacross - 1);
-                 ++c)
+    // f(cell) for the cells within span of (column, row), row by row.
+    template <class visit> static void eachcell(int column, int row, int span, visit&& f) {
+        for (int r = std::max(row - span, 0); r <= std::min(row + span, cellsacross - 1); ++r)
+            for (int c = std::max(column - span, 0); c <= std::min(column + span, cellsacross - 1); ++c)
                 f(static_cast<uint32_t>(r * cellsacross + c));
+    }
+    void marknear(uint32_t cell, bool on) {
+        const int column = static_cast<int>(cell % cellsacross), row = static_cast<int>(cell / cellsacross);
+        eachcell(column, row, markedspan, [&](uint32_t near) {
+            if (on)
+                nearbits[near / 64] |= uint64_t(1) << (near % 64);
+            else
+                nearbits[near / 64] = 0;
+        });
+    }
+    bool near(int column, int row) const {
+        const uint32_t cell = static_cast<uint32_t>(row * cellsacross + column);
+        return (nearbits[cell / 64] >> (cell % 64)) & 1;
     }
 
     void gather(const std::vector<std::unique_ptr<projectileclass>>& list) {
-        // Mark the cells some group reaches.
-        uint32_t slots = 0;
-        bool everyshot = false;
-        for (const groupclass& g : groups) {
-            if (g.span < 0) {
-                everyshot = true;
-                continue;
-            }
-            eachcell(g, [&](uint32_t cell) {
-                if (slotofcell[cell] == 0) {
-                    slotofcell[cell] = ++slots;
-                    markedcells.push_back(cell);
-                }
-            });
-        }
-        // The shots in marked cells, counted by slot and then placed in list order.
-        shotx.resize(list.size());
-        shoty.resize(list.size());
-        found.clear();
         finiteshots.clear();
-        slotstart.assign(slots + 2, 0);
+        finitex.clear();
+        finitey.clear();
+        finiteslot.clear();
+        slotstart.assign(1, 0);
         for (uint32_t i = 0; i < list.size(); ++i) {
             if (i + prefetchahead < list.size())
                 __builtin_prefetch(list[i + prefetchahead].get());
-            double x = list[i]->movement->x;
-            double y = list[i]->movement->y;
-            shotx[i] = x;
-            shoty[i] = y;
+            const double x = list[i]->movement->x;
+            const double y = list[i]->movement->y;
             // A shot at a position that is not finite lies nowhere: no test can accept it.
             if (!std::isfinite(x) || !std::isfinite(y))
                 continue;
-            if (everyshot)
-                finiteshots.push_back(i);
-            uint32_t slot =
-                slots ? slotofcell[static_cast<uint32_t>(cellof(y) * cellsacross + cellof(x))] : 0;
-            if (slot != 0) {
-                found.emplace_back(slot, i);
-                ++slotstart[slot + 1];
+            const uint32_t cell = static_cast<uint32_t>(cellof(y) * cellsacross + cellof(x));
+            uint32_t& slot = slotofcell[cell];
+            if (slot == 0) {
+                markedcells.push_back(cell);
+                slotstart.push_back(0);
+                slot = static_cast<uint32_t>(markedcells.size());
             }
+            ++slotstart[slot];
+            finiteshots.push_back(i);
+            finitex.push_back(x);
+            finitey.push_back(y);
+            finiteslot.push_back(slot - 1);
         }
-        for (uint32_t k = 1; k < slotstart.size(); ++k)
+        // Counts to starts: slot k's shots run from slotstart[k] to slotstart[k + 1].
+        for (std::size_t k = 1; k < slotstart.size(); ++k)
             slotstart[k] += slotstart[k - 1];
-        slotshots.resize(found.size());
-        {
-            std::vector<uint32_t>& next = scratchstart;
-            next.assign(slotstart.begin(), slotstart.end());
-            for (const auto& [slot, i] : found)
-                slotshots[next[slot]++] = i;
+        fill.assign(slotstart.begin(), slotstart.end() - 1);
+        slotshot.resize(finiteshots.size());
+        slotx.resize(finiteshots.size());
+        sloty.resize(finiteshots.size());
+        for (std::size_t n = 0; n < finiteshots.size(); ++n) {
+            const uint32_t at = fill[finiteslot[n]]++;
+            slotshot[at] = finiteshots[n];
+            slotx[at] = finitex[n];
+            sloty[at] = finitey[n];
         }
-        // Each group's shots twice: in list order, and by row position, so that a ship can read
-        // only the shots level with it.
-        candidates.clear();
-        for (groupclass& g : groups) {
-            g.first = static_cast<uint32_t>(candidates.size());
-            if (g.span < 0) {
-                candidates.insert(candidates.end(), finiteshots.begin(), finiteshots.end());
-            } else {
-                eachcell(g, [&](uint32_t cell) {
-                    uint32_t slot = slotofcell[cell];
-                    candidates.insert(candidates.end(), slotshots.begin() + slotstart[slot],
-                                      slotshots.begin() + slotstart[slot + 1]);
-                });
-                std::sort(candidates.begin() + g.first, candidates.end());
-            }
-            g.count = static_cast<uint32_t>(candidates.size()) - g.first;
-        }
-        inorder = candidates;
-        for (const groupclass& g : groups)
-            std::sort(candidates.begin() + g.first, candidates.begin() + g.first + g.count,
-                      [&](uint32_t a, uint32_t b) {
-                          return shoty[a] < shoty[b] || (shoty[a] == shoty[b] && a < b);
-                      });
-        auto positions = [&](const std::vector<uint32_t>& from, std::vector<double>& x,
-                             std::vector<double>& y) {
-            x.resize(from.size());
-            y.resize(from.size());
-            for (std::size_t k = 0; k < from.size(); ++k) {
-                x[k] = shotx[from[k]];
-                y[k] = shoty[from[k]];
-            }
-        };
-        positions(candidates, candidatex, candidatey);
-        positions(inorder, inorderx, inordery);
+        for (uint32_t cell : markedcells)
+            marknear(cell, true);
     }
 
     void clear() {
-        for (uint32_t cell : markedcells)
+        for (uint32_t cell : markedcells) {
+            marknear(cell, false);
             slotofcell[cell] = 0;
+        }
         markedcells.clear();
-        ships.clear();
-        groups.clear();
-        groupof.clear();
+        close.clear();
     }
 
-    std::vector<uint32_t> scratchstart;
-    std::vector<std::pair<uint32_t, uint32_t>> inbox; // one ship's shots in its box: list index, candidate
     struct nearshot {
         uint32_t shot; // list index
         double x, y, bearing;
     };
-    std::vector<nearshot> near; // one ship's shots within its reach, in list order
+    std::vector<nearshot> nearby; // one ship's shots within its reach, in list order
 };
 projectilecalcclass::projectilecalcclass() : grid(std::make_unique<gridclass>()) {}
 projectilecalcclass::~projectilecalcclass() = default;
@@ -364,8 +329,12 @@ void projectilecalcclass::hitpassgrid(calcclass& world) {
     // the hits change (a ship's state changes only by its own hits), so the ships to test and the
     // shots near each can be found first, and the hits then taken in pass order.
     gridclass& g = *grid;
-    g.beginpass();
     hitstaken = 0;
+    // Without shots the plain pass selects no hull either.
+    if (list.empty())
+        return;
+    g.beginpass();
+    g.gather(list);
     // The ships' records and bodies lie apart in memory: each is fetched a few ahead.
     const std::size_t count = world.others.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -380,68 +349,53 @@ void projectilecalcclass::hitpassgrid(calcclass& world) {
     shipclass& player = *world.playership();
     if (player.state == 0)
         g.addship(player);
-    g.gather(list);
     // A hit reads and writes the ship's shields, shield display and hull, last touched in the
     // ships' step: they are fetched a few ships ahead.
-    const std::size_t tested = g.ships.size();
+    const std::size_t tested = g.close.size();
     for (std::size_t n = 0; n < tested; ++n) {
         if (n + 2 * prefetchahead < tested)
-            __builtin_prefetch(&g.ships[n + 2 * prefetchahead].ship->systems);
+            __builtin_prefetch(&g.close[n + 2 * prefetchahead].ship->systems);
         if (n + prefetchahead < tested) {
-            shipclass& ahead = *g.ships[n + prefetchahead].ship;
+            shipclass& ahead = *g.close[n + prefetchahead].ship;
             __builtin_prefetch(ahead.systems[shealdtype]);
             __builtin_prefetch(ahead.shielddisplay.get());
             __builtin_prefetch(&ahead.hullplates);
         }
-        const gridclass::testedship& t = g.ships[n];
-        if (t.group == UINT32_MAX)
-            continue;
-        const gridclass::groupclass& group = g.groups[t.group];
+        const gridclass::testedship& t = g.close[n];
         const double sx = t.pose.x, sy = t.pose.y, reach = t.shape.reach, reachsquared = t.shape.reachsquared;
-        const uint32_t* index = g.candidates.data() + group.first;
-        const double* cx = g.candidatex.data() + group.first;
-        const double* cy = g.candidatey.data() + group.first;
-        // The shots inside the box around the ship's reach (outside when either offset exceeds
-        // the reach, so a reach that is not a number keeps every shot). The group's shots are
-        // ordered by y: only those in a band a little wider than the box need the test.
-        const double* from = cy;
-        const double* to = cy + group.count;
-        const double band = reach * (1 + 1e-6) + std::fabs(sy) * 1e-12;
-        if (!std::isnan(band)) {
-            from = std::lower_bound(cy, to, sy - band);
-            to = std::upper_bound(from, to, sy + band);
-        }
-        // The shots inside the reach are taken in list order, as the plain pass meets them: a
-        // wide band is read in list order straight away, a narrow one by y and its few shots
-        // sorted. Their bearings are then worked out in one run (none waits on another, so the
-        // processor overlaps them), and the ovals and hits follow in the same order.
-        g.near.clear();
-        auto innear = [&](uint32_t shot, double px, double py) {
-            const double dx = px - sx, dy = py - sy;
-            if (std::fabs(dx) > reach || std::fabs(dy) > reach || dx * dx + dy * dy > reachsquared)
-                return;
-            g.near.push_back({shot, px, py, 0});
-        };
-        if (4 * (to - from) > group.count) {
-            const uint32_t* shots = g.inorder.data() + group.first;
-            const double* x = g.inorderx.data() + group.first;
-            const double* y = g.inordery.data() + group.first;
-            for (uint32_t k = 0; k < group.count; ++k)
-                innear(shots[k], x[k], y[k]);
-        } else {
-            g.inbox.clear();
-            for (const double* y = from; y != to; ++y) {
-                const uint32_t k = static_cast<uint32_t>(y - cy);
-                if (!(std::fabs(cx[k] - sx) > reach || std::fabs(cy[k] - sy) > reach))
-                    g.inbox.emplace_back(index[k], k);
+        // The shots inside the reach (outside when either offset exceeds it, so a reach that is
+        // not a number keeps every shot), taken in list order as the plain pass meets them. Their
+        // bearings are then worked out in one run (none waits on another, so the processor
+        // overlaps them), and the ovals and hits follow in the same order.
+        g.nearby.clear();
+        auto take = [&](const uint32_t* shots, const double* x, const double* y, std::size_t count) {
+            for (std::size_t k = 0; k < count; ++k) {
+                const double dx = x[k] - sx, dy = y[k] - sy;
+                if (std::fabs(dx) > reach || std::fabs(dy) > reach || dx * dx + dy * dy > reachsquared)
+                    continue;
+                g.nearby.push_back({shots[k], x[k], y[k], 0});
             }
-            std::sort(g.inbox.begin(), g.inbox.end());
-            for (const auto& [shot, k] : g.inbox)
-                innear(shot, cx[k], cy[k]);
+        };
+        if (t.shape.span < 0) {
+            take(g.finiteshots.data(), g.finitex.data(), g.finitey.data(), g.finiteshots.size());
+        } else {
+            gridclass::eachcell(t.column, t.row, t.shape.span, [&](uint32_t cell) {
+                const uint32_t slot = g.slotofcell[cell];
+                if (slot == 0)
+                    return;
+                const uint32_t first = g.slotstart[slot - 1], last = g.slotstart[slot];
+                take(g.slotshot.data() + first, g.slotx.data() + first, g.sloty.data() + first, last - first);
+            });
+            // Each cell's shots are in list order; those of several cells are put back into it.
+            auto bylist = [](const gridclass::nearshot& a, const gridclass::nearshot& b) {
+                return a.shot < b.shot;
+            };
+            if (!std::is_sorted(g.nearby.begin(), g.nearby.end(), bylist))
+                std::sort(g.nearby.begin(), g.nearby.end(), bylist);
         }
-        for (gridclass::nearshot& n : g.near)
+        for (gridclass::nearshot& n : g.nearby)
             n.bearing = bearing(sx, sy, n.x, n.y);
-        for (const gridclass::nearshot& n : g.near) {
+        for (const gridclass::nearshot& n : g.nearby) {
             hitgeometry h =
                 ovalfrom(n.bearing, sx, sy, t.pose.heading, n.x, n.y, t.shape.hitradius, t.shape.narrowing);
             if (h.hit) {
@@ -453,10 +407,10 @@ void projectilecalcclass::hitpassgrid(calcclass& world) {
     }
     // The catalogue is left as the plain pass leaves it: on the last ship tested, with the row of
     // the last that has one.
-    if (!g.ships.empty()) {
+    if (g.lastship) {
         if (g.lastmodel >= 0)
             shipcatalogue.selectmodel(static_cast<uint16_t>(g.lastmodel));
-        shipcatalogue.selectmodel(g.ships.back().ship->model);
+        shipcatalogue.selectmodel(g.lastship->model);
     }
     g.clear();
 }

@@ -67,8 +67,8 @@ void shipclass::update(unsigned dt, const steppedahead* ahead) {
     if (!local) {
         if (!ahead)
             steppilot(dt);
-        const double weapons = systems[weapiontype]->psi;
-        if (pilot->wantsfire && weapons > 35 && weapons > 100 - pilot->aim)
+        const double weapion = systems[weapiontype]->psi;
+        if (pilot->wantsfire && weapion > 35 && weapion > 100 - pilot->aim)
             fire(0);
     }
 

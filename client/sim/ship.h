@@ -11,13 +11,13 @@
 #include <utility>
 
 #include "client/sim/ai.h"
-#include "client/sim/movement.h"
 #include "client/sim/particlestream.h"
 #include "client/sim/shealddisplay.h"
 #include "client/sim/sidework.h"
 #include "client/sim/systemcalc.h"
 #include "client/sim/systems.h"
 #include "client/sim/trust.h"
+#include "common/movement.h"
 
 class calcclass;
 

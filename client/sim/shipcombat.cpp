@@ -23,11 +23,11 @@ void shipclass::fire(uint16_t kind) {
     // Reloading, or docked at a planet, where nobody fires.
     if (refire > 0 || world.viewmode == dockedview)
         return;
-    baseclass& weapons = *systems[weapiontype];
-    double p = weapons.psipercent();
+    baseclass& weapion = *systems[weapiontype];
+    double p = weapion.psipercent();
     refire = 100;
     // At 100 percent a shot costs 5: twenty shots empty a full model-0 tank.
-    weapons.removepsi(static_cast<int>((p + 50) / 30));
+    weapion.removepsi(static_cast<int>((p + 50) / 30));
     shipcatalogue.selectmodel(model);
     world.projectiles->add(std::make_unique<projectileclass>(kind, p, movement->x, movement->y,
                                                              movement->heading, shipcatalogue.muzzledistance,
@@ -36,8 +36,8 @@ void shipclass::fire(uint16_t kind) {
 }
 
 void shipclass::takehit(double bearing, double ox, double oy, double damage, double shieldcost) {
-    baseclass& shields = *systems[shealdtype];
-    double s = shields.psi;
+    baseclass& sheald = *systems[shealdtype];
+    double s = sheald.psi;
     // Stronger shields ripple brighter and shorter.
     shielddisplay->addripple(s / 35, static_cast<int>(200 - s), bearing, ox, oy);
     if (s > nosheald) {
@@ -45,7 +45,7 @@ void shipclass::takehit(double bearing, double ox, double oy, double damage, dou
         if (s < fullsheald)
             hulldamage(damage - damage * (s - nosheald) * 0.05, bearing);
         world.sound.playhit(*this, s);
-        shields.removepsi(static_cast<int>(damage * shieldcost));
+        sheald.removepsi(static_cast<int>(damage * shieldcost));
     } else {
         hulldamage(damage, bearing);
     }

@@ -7,18 +7,24 @@
 musicclass::musicclass(soundlayerclass& layer_, messagesinkclass& messages_, messageboxfunction box_,
                        const std::string& folder)
     : layer(layer_), messages(messages_), box(std::move(box_)) {
-    scan(folder);
+    folderset visited;
+    uint64_t device = 0, inode = 0;
+    if (folderidentity(folder, device, inode))
+        visited.insert({device, inode});
+    scan(folder, 0, visited);
     current = -1;
     musicvolume = 80;
 }
 
-void musicclass::scan(const std::string& folder) {
+void musicclass::scan(const std::string& folder, int depth, folderset& visited) {
     for (const directoryentry& entry : finddirectoryentries(folder + "*.*")) {
         if (entry.name.empty() || entry.name[0] == '.')
             continue;
-        if (entry.isdirectory)
-            scan(folder + entry.name + "/");
-        else
+        // A folder met again through a link is passed over, so a link to a folder above ends.
+        if (entry.isdirectory) {
+            if (depth < maxfolderdepth && visited.insert({entry.device, entry.inode}).second)
+                scan(folder + entry.name + "/", depth + 1, visited);
+        } else
             songs.push_back({folder + entry.name});
     }
 }
@@ -47,7 +53,8 @@ void musicclass::changesong(bool next) {
     const std::string& path = songs[static_cast<size_t>(current)].path;
     song = layer.loadsong(path.c_str());
     if (!song)
-        stream = layer.streamopenfile(path.c_str(), unplacedmode | monomode | eightbitsmode | loopnormal | loopoff, 0);
+        stream = layer.streamopenfile(path.c_str(),
+                                      unplacedmode | monomode | eightbitsmode | loopnormal | loopoff, 0);
     if (!song && !stream)
         box(sounderrortext(layer.geterror()), "Loading a mod", mbiconerror | mbtopmost | mbtaskmodal);
     else

@@ -4,7 +4,10 @@
 // files where the subfolder was met), played one at a time until the player changes it. A file
 // the layer loads as a tracker module plays as a module, anything else is opened as a stream;
 // each song shows its path as a message when it starts. It takes the music keys.
+#include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/sim/worldhooks.h"
@@ -18,7 +21,12 @@ struct musicnameclass {
 
 class musicclass final : public musickeysclass {
   public:
-    // Scans folder (ending in '/'). Nothing plays until the first changesong.
+    // Folders below the music folder are scanned this deep (music/1/2/.../16/song.ogg); deeper
+    // ones are passed over.
+    static constexpr int maxfolderdepth = 16;
+
+    // Scans folder (ending in '/'), each folder once however many links lead to it. Nothing
+    // plays until the first changesong.
     musicclass(soundlayerclass& layer, messagesinkclass& messages, messageboxfunction box,
                const std::string& folder = "music/");
 
@@ -41,7 +49,10 @@ class musicclass final : public musickeysclass {
     int musicvolume = 80; // 0 to 255 is heard as such; the layer clamps what lies outside
 
   private:
-    void scan(const std::string& folder);
+    // Folders by device and inode.
+    using folderset = std::set<std::pair<uint64_t, uint64_t>>;
+    // folder is depth levels below the music folder; visited holds the folders met so far.
+    void scan(const std::string& folder, int depth, folderset& visited);
     void applyvolume();
 
     soundlayerclass& layer;

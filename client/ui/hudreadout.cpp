@@ -6,10 +6,10 @@
 
 #include "client/sim/calc.h"
 #include "client/sim/catalogue.h"
-#include "client/sim/movement.h"
 #include "client/sim/ship.h"
 #include "client/sim/systems.h"
 #include "client/sim/target.h"
+#include "common/movement.h"
 
 namespace {
 std::string format(const char* pattern, double value) {

@@ -13,24 +13,13 @@
 
 namespace {
 
-int hexdigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return 0;
-}
-
 // RGBA rows of picture `image` enlarged `scale` times; palette index 0 is fully transparent.
 std::vector<unsigned char> enlarge(const iconimage& image, int scale) {
     const int size = image.width * scale;
     std::vector<unsigned char> rgba(size_t(size) * size_t(size) * 4);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const char code = image.pixels[(y / scale) * image.width + x / scale];
-            const int index = code == '.' ? 0 : hexdigit(code);
+            const int index = image.index((y / scale) * image.width + x / scale);
             const uint32_t colour = image.palette[index];
             unsigned char* out = &rgba[(size_t(y) * size_t(size) + size_t(x)) * 4];
             out[0] = (colour >> 16) & 0xFF;

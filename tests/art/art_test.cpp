@@ -37,7 +37,8 @@ std::vector<std::string> expectedfiles() {
     for (int i = 0; i < 8; ++i)
         files.push_back("texture/effect" + std::to_string(i) + ".tga");
     for (const char* f : {"texture/txt0.tga", "texture_high/txt0.tga", "texture/projectile0.tga",
-                          "texture/particle0.tga", "texture/sheald0.tga"})
+                          "texture/particle0.tga", "texture/sheald0.tga", "texture_high/planet0.tga",
+                          "texture_high/planet1.tga", "texture_high/planet2.tga", "texture_high/effect5.tga"})
         files.push_back(f);
     return files;
 }
@@ -179,7 +180,8 @@ TEST(Art, EveryReadPathHasRealData) {
 }
 
 TEST(Art, HighResolutionFilesAreTwiceTheSize) {
-    for (const char* name : {"ship0.tga", "ship1.tga", "ship2.tga", "ship3.tga", "txt0.tga"}) {
+    for (const char* name : {"ship0.tga", "ship1.tga", "ship2.tga", "ship3.tga", "txt0.tga", "planet0.tga",
+                             "planet1.tga", "planet2.tga", "effect5.tga"}) {
         picture low = decode(game + "/texture/" + name), high = decode(game + "/texture_high/" + name);
         EXPECT_EQ(high.width, 2 * low.width) << name;
         EXPECT_EQ(high.height, 2 * low.height) << name;
@@ -319,6 +321,34 @@ TEST(Art, RepeatingPicturesJoin) {
                 largest = std::max(largest, sum);
         }
         EXPECT_LE(seam, largest) << c.file << " has a seam where t wraps";
+    }
+}
+
+// The ocean world's coasts are edges drawn with the share of land in each texel, not steps from
+// sea to land along the texels: where a sea texel (blue over red by more than 70 of 255) meets a
+// land texel (red over blue), a texel of both lies between them at least a third of the times
+// (painted with a sea or land texel at every texel, 1 in 60). Texels away from the polar ice,
+// which mixes with the sea on its own, are counted.
+TEST(Art, CoastlinesAreEdgesNotSteps) {
+    for (const char* folder : {"texture", "texture_high"}) {
+        picture p = decode(game + "/" + folder + "/planet0.tga");
+        ASSERT_EQ(p.depth, 3);
+        auto wet = [&](int x, int y) { return int(p.at(x, y)[2]) - int(p.at(x, y)[0]); };
+        long steps = 0, blends = 0;
+        for (int y = p.height / 5; y < p.height * 4 / 5; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const int here = wet(x, y), right = wet((x + 1) % p.width, y), up = wet(x, y + 1);
+                steps += (here > 70 && right < 0) || (here < 0 && right > 70);
+                steps += (here > 70 && up < 0) || (here < 0 && up > 70);
+                if (here < 0 || here > 70)
+                    continue;
+                const int left = wet((x + p.width - 1) % p.width, y), down = wet(x, y - 1);
+                blends += (std::max(left, right) > 70 && std::min(left, right) < 0) ||
+                          (std::max(up, down) > 70 && std::min(up, down) < 0);
+            }
+        EXPECT_GT(blends, 500) << folder;
+        EXPECT_LT(steps, 2 * blends) << folder << ": " << steps << " steps from sea to land, " << blends
+                                     << " texels of both";
     }
 }
 

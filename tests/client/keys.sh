@@ -6,12 +6,26 @@
 # under the menu) and Backspace returns to space.
 source "$(dirname "$0")/lib.sh"
 
-# The last state of the dump, read with a Python expression over it as d.
-state() { tail -n 1 "$work/game.jsonl" | python3 -c "import json,sys; d=json.loads(sys.stdin.read()); print($1)"; }
+# The last whole state of the dump, read with a Python expression over it as d. The client may be
+# writing the next line: only lines that end are read.
+state() {
+    tail -c 200000 "$work/game.jsonl" | python3 -c "
+import json, sys
+lines = sys.stdin.read().split('\\n')[:-1]
+d = json.loads(lines[-1])
+print($1)"
+}
 holds() { [ "$(state "$1")" = True ]; }
+# Waits until the game has run $1 seconds of its own time: on a busy machine a second of the
+# game takes longer than a second of the clock, and the ship coasts by the game's time.
+playfor() {
+    python3 "$clienthere/gametime.py" "$work/game.jsonl" "$(stat -c %s "$work/game.jsonl")" \
+        "$(awk "BEGIN { print int($1 * 1000) }")" || fail "the game did not run $1 s of its own time"
+}
+# Holds a key for $2 seconds of the game's time.
 hold() {
     xdotool keydown "$1"
-    sleep "$2"
+    playfor "$2"
     xdotool keyup "$1"
 }
 # Presses a key until the condition on the world holds: a loaded machine may run a pass longer
@@ -38,20 +52,20 @@ waitforclient
 w=$(clientwindow)
 waitfor 10 atleastpasses 5 "$work/game.rec" run || fail "the client never logged on"
 xdotool windowfocus --sync "$w"
-sleep 0.3
+playfor 0.3
 
 # Into the planet beside the ship: turn, a little thrust, coast, then land.
 hold Right 0.3
-sleep 1
+playfor 1
 hold Down 0.4
-sleep 1.5
+playfor 1.5
 pressuntil l "d['viewmode'] == 1" || fail "L over the planet did not land: $(state "d['player']")"
-sleep 0.3
+playfor 0.3
 picture docked
 corner=$(convert "$work/docked.png" -crop 1x1+1000+300 -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:)
 [ "$corner" = 0,0,0 ] || fail "the docked view is not black beside the menu: $corner"
 pressuntil BackSpace "d['viewmode'] == 0" || fail "Backspace did not leave the dock menu"
-sleep 0.3
+playfor 0.3
 picture again
 changed docked again || fail "the space view did not come back"
 hold Return 0.3
@@ -61,14 +75,14 @@ speed="(d['player']['vx']**2+d['player']['vy']**2)**0.5"
 before=$(state "$speed")
 hold Down 1.0
 waitfor 5 holds "$speed > $before + 0.001" || fail "thrust did not speed the ship up from $before"
-sleep 0.5
+playfor 0.5
 picture moving
 changed rest moving || fail "the view did not change under the moving ship"
 hold Return 0.3
 
 pressuntil e "len(d['ships']) >= 1" || fail "E spawned no ship"
 first=$(state "((d['ships'][0]['x']-d['player']['x'])**2+(d['ships'][0]['y']-d['player']['y'])**2)**0.5")
-sleep 1.5
+playfor 1.5
 holds "((d['ships'][0]['x']-d['player']['x'])**2+(d['ships'][0]['y']-d['player']['y'])**2)**0.5 < $first" ||
     fail "the spawned ship did not close in (from $first)"
 

@@ -13,8 +13,9 @@ for line in "Absolute upper-left X:  0" "Absolute upper-left Y:  0" "Width: 1024
 done
 waitfor 10 atleastpasses 50 "$work/game.rec" logon || fail "the log-on screen is not drawn pass after pass"
 passes "$work/game.rec" run | grep -qx 0 || fail "a pass ran the game with no server"
-# Still there a while later: the announcement is not repeated and has no time-out.
-sleep 0.5
+# Still there a while later: a client waits for its server with no time-out.
+waitfor 10 atleastpasses "$(($(passes "$work/game.rec" logon) + 30))" "$work/game.rec" logon ||
+    fail "the log-on screen stopped being drawn"
 alive "$clientpid" || fail "the client ended by itself"
 xwd -silent -id "$w" | convert xwd:- "$work/logon.png"
 escapeclient

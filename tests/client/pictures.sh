@@ -11,14 +11,26 @@
 #   battle-000..5  eight computer ships spawned at the centre fighting: shots, hits, shield ripples
 #   battle-006..7  flown away from them at full thrust with one of them as the target, in view
 #   battle-008     the target out of view: its pointer at the top edge
-# Run with --update to write the references anew from the recordings (after the art changed).
+# Arguments: the recordings to replay by name (flight, battle, ...; all when none is given), so that
+# each can run as a test of its own beside the others. Run with --update first to write their
+# references anew (after the art changed).
 source "$(dirname "$0")/lib.sh"
-update=${1:-}
+update=
+if [ "${1:-}" = --update ]; then
+    update=--update
+    shift
+fi
 pictures=$clienthere/pictures
 # At most this many of the 256 x 192 pixels may differ by more than 3 %.
 allowed=400
+recordings=()
+for name in "$@"; do
+    [ -e "$clienthere/recordings/$name.rec" ] || fail "no recording named $name"
+    recordings+=("$clienthere/recordings/$name.rec")
+done
+[ ${#recordings[@]} -gt 0 ] || recordings=("$clienthere"/recordings/*.rec)
 
-for recording in "$clienthere"/recordings/*.rec; do
+for recording in "${recordings[@]}"; do
     name=$(basename "$recording" .rec)
     rm -f "$work"/screenshot*.tga
     startclient "$name" --play "$recording"
@@ -42,4 +54,4 @@ for recording in "$clienthere"/recordings/*.rec; do
     done
 done
 [ "$update" = --update ] && echo "updated: $(ls "$pictures" | wc -l) reference pictures"
-echo "ok: every picture of the recorded games matches its reference"
+echo "ok: every picture of $(basename -a "${recordings[@]}" | paste -sd' ') matches its reference"

@@ -78,7 +78,6 @@ openconsole() {
         tap Tab
     done
 }
-focusaway() { [ "$(xdotool getwindowfocus)" != "$1" ]; }
 # F11 and F12 reach the window procedure as key presses of the window with the focus; the press is
 # awaited in the recording before the next key.
 keypresses() { grep -c "^# key $1\( \|\$\)" "$work/game.rec" || true; }
@@ -99,11 +98,9 @@ tap z
 tap x
 hold Left 200
 press F12 123
-# Each of the server's boxes takes the keyboard focus, so the sends come last; the key poll reads
-# the whole keyboard and still sees the console's keys. They are typed once F11's box has the
-# focus, when the client, no longer active, draws no frames and steps quickly.
+# The server's boxes leave the game its keyboard, so the console's keys reach the game while
+# F11's box is open.
 press F11 122
-waitfor 30 focusaway "$w" || fail "the server's box for F11's packet never took the focus"
 openconsole
 tap h i Return
 hold w 200

@@ -19,11 +19,15 @@ frames() { grep -c '^# frame$' "$1" || true; }
 steps() { grep -c '^[0-9]' "$1" || true; }
 start other xlogo -name other
 waitfor 10 haswindow '^other$' || fail "the other window never appeared"
+atleaststeps() { [ "$(steps "$2")" -ge "$1" ]; }
 xdotool windowfocus --sync "$(windows '^other$' | head -n1)"
-sleep 0.3
+# The focus has moved when xdotool returns; a pass drains its messages before it steps, so a few
+# steps later the game has seen the window go inactive.
+waitfor 10 atleaststeps "$(($(steps "$work/first.rec") + 3))" "$work/first.rec" ||
+    fail "the game stopped when another window took the focus"
 drawn=$(frames "$work/first.rec")
 stepped=$(steps "$work/first.rec")
-sleep 0.5
+waitfor 10 atleaststeps "$((stepped + 20))" "$work/first.rec" || true
 [ "$(frames "$work/first.rec")" = "$drawn" ] || fail "frames were drawn while the window was inactive"
 [ "$(steps "$work/first.rec")" -gt "$stepped" ] || fail "the game stopped while the window was inactive"
 xdotool windowfocus --sync "$(clientwindow)"

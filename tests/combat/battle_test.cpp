@@ -39,8 +39,8 @@ std::string brokenclamp(calcclass& world) {
             need(sys->damage <= sys->damagemax + 50.0 * struck, ship,
                  "damage above what this step's hits added");
         }
-        const auto& fuel = static_cast<const fuleclass&>(*ship.systems[fuletype]);
-        need(fuel.fule >= 0 && fuel.fule <= fuel.fulemax, ship, "fuel outside the store");
+        const auto& fulesystem = static_cast<const fuleclass&>(*ship.systems[fuletype]);
+        need(fulesystem.fule >= 0 && fulesystem.fule <= fulesystem.fulemax, ship, "fuel outside the store");
         need(ship.movement->heading >= 0 && ship.movement->heading <= 360, ship, "heading outside 0 to 360");
         need(std::fabs(ship.movement->x) <= 100 && std::fabs(ship.movement->y) <= 100, ship,
              "outside the world");
@@ -250,5 +250,25 @@ TEST(Battle, ModelsPastTheCatalogueTakeTheRowLoadedLastBothWays) {
         EXPECT_EQ(grid, pass(true, before)) << "selected before: " << before;
         // The largest hull's row reaches the far shot of the ship after it, too.
         EXPECT_EQ(grid[5], 1) << "selected before: " << before;
+    }
+}
+
+// With no shots in flight neither pass selects a hull: the catalogue stays on what was selected.
+TEST(Battle, WithoutShotsNeitherPassSelectsAHull) {
+    for (bool allpairs : {false, true}) {
+        randomsource.reseed(1);
+        recordingsoundclass sound;
+        recordingmessagesclass messages;
+        nodockmenuclass dockmenu;
+        calcclass world(sound, messages, dockmenu);
+        for (int i = 0; i < 3; ++i) {
+            world.spawnship();
+            world.others[world.others.size() - 1].model = 3;
+        }
+        shipcatalogue.selectmodel(1);
+        world.projectiles->allpairs = allpairs;
+        world.projectiles->hitpass(world);
+        EXPECT_EQ(shipcatalogue.model, 1) << (allpairs ? "all pairs" : "grid");
+        EXPECT_EQ(world.projectiles->hitstaken, 0u);
     }
 }

@@ -31,7 +31,7 @@ TEST_F(Damage, ShieldsAbsorbByPressureAndOneBlowInFourStrikesASystem) {
         double shield;
         bool systemhit;
         double hull;        // hullplates after the hit
-        double shieldafter; // the shields' psi after the hit
+        double shealdafter; // the shields' psi after the hit
         int systemdamage;   // added to the struck system
         bool hitsound;
     };
@@ -59,7 +59,7 @@ TEST_F(Damage, ShieldsAbsorbByPressureAndOneBlowInFourStrikesASystem) {
         randomsource.reseed(seed);
         ship.takehit(0, 0.01, 0.02, 10, 3);
         EXPECT_NEAR(ship.hullplates, c.hull, 1e-9);
-        EXPECT_NEAR(ship.systems[shealdtype]->psi, c.shieldafter, 1e-9);
+        EXPECT_NEAR(ship.systems[shealdtype]->psi, c.shealdafter, 1e-9);
         for (int k = 0; k < 5; ++k) {
             int expected = c.systemhit && k == struckby(seed) ? c.systemdamage : 0;
             EXPECT_DOUBLE_EQ(ship.systems[k]->damage - before[k], expected) << "system " << k;

@@ -48,9 +48,9 @@ TEST_F(Firing, ShotAtHighestPressureLastsThreeSeconds) {
 }
 
 TEST_F(Firing, EachShotCostsFivePressureAndWeaponsReloadInAHundredMilliseconds) {
-    baseclass& weapons = *player().systems[weapiontype];
+    baseclass& weapion = *player().systems[weapiontype];
     player().fire(0);
-    EXPECT_DOUBLE_EQ(weapons.psi, 95);
+    EXPECT_DOUBLE_EQ(weapion.psi, 95);
     EXPECT_EQ(player().refire, 100);
     player().fire(0);
     EXPECT_EQ(shots().size(), 1u) << "a second shot while reloading";
@@ -58,11 +58,11 @@ TEST_F(Firing, EachShotCostsFivePressureAndWeaponsReloadInAHundredMilliseconds) 
     player().fire(0);
     EXPECT_EQ(shots().size(), 1u) << "still reloading after 90 ms";
     run(1, 10);
-    double before = weapons.psi;
-    double percent = weapons.psipercent();
+    double before = weapion.psi;
+    double percent = weapion.psipercent();
     player().fire(0);
     EXPECT_EQ(shots().size(), 2u);
-    EXPECT_DOUBLE_EQ(before - weapons.psi, static_cast<int>((percent + 50) / 30));
+    EXPECT_DOUBLE_EQ(before - weapion.psi, static_cast<int>((percent + 50) / 30));
 }
 
 TEST_F(Firing, NobodyFiresWhileDockedAtAPlanet) {

@@ -152,7 +152,13 @@ inline void digestship(digestclass& d, const shipclass& s) {
             d.add(-1);
         }
     for (const particleclass& p : s.exhaust->particles) {
-        d.add(p.movement, "particle");
+        // The whole body a particle would carry as a movementclass, so the digests stay the ones
+        // recorded when it did.
+        movementclass body;
+        const particlebodyclass& m = p.movement;
+        body.setall(m.x, m.y, m.heading, m.vx, m.vy, 0, 0, 0, particlebodyclass::mass,
+                    particlebodyclass::persist, particlebodyclass::persist, 0);
+        d.add(body, "particle");
         d.add(p.size, "particle");
         d.add(p.image);
         d.add(p.life);

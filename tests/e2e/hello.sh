@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh"
 # $1: the signal that ends the server.
 runonce() {
     startserver
-    start probe "$probe" --wait 2500 hello
+    start probe "$probe" --wait 2500 --until-freed hello
     local probepid=$lastpid
     waitfor 5 outputline probe '^clientid ' || fail "the probe never logged on"
     id=$(outputline probe '^clientid ' | cut -d' ' -f2)

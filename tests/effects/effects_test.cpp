@@ -3,10 +3,14 @@
 // in which particles draw their random numbers (which every replay depends on).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "client/sim/explosion.h"
+#include "common/movement.h"
 #include "client/sim/particlestream.h"
 #include "client/sim/shealddisplay.h"
 #include "client/sim/worldhooks.h"
@@ -81,6 +85,37 @@ TEST(Stream, OldParticlesDieAndAreReplaced) {
     ASSERT_EQ(stream.particles.size(), 10u);
     for (const particleclass& p : stream.particles)
         EXPECT_LT(p.age, 200);
+}
+
+// A particle's compact body moves exactly as the full movement record launched as a particle
+// moves, bit for bit: across the world's seam, with headings outside 0 to 360, -0 and not a
+// number, at the longest and shortest steps.
+TEST(Stream, ACompactParticleBodyMovesAsTheFullMovementRecordBitForBit) {
+    struct bodycase {
+        double x, y, heading, vx, vy;
+    };
+    const double nan = std::nan("");
+    const bodycase cases[] = {{0.01, -0.02, 37.5, -3.1, 2.7},   {99.999, -99.999, 360, 5000, -5000},
+                              {-0.0, 0.0, -0.0, 0.0, -0.0},     {1.5, 2.5, 725.25, 1e-300, -1e300},
+                              {-3, 4, -1000.125, -60.0, 0.001}, {0, 0, nan, 1, 1}};
+    for (const bodycase& c : cases)
+        for (unsigned dt : {1u, 16u, 200u, 1000u}) {
+            movementclass full;
+            full.setall(c.x, c.y, c.heading, c.vx, c.vy, 0, 0, 0, 20, 100, 100, 0);
+            particlebodyclass compact{c.x, c.y, c.heading, c.vx, c.vy};
+            for (int step = 0; step < 3; ++step) {
+                full.integrate(dt);
+                compact.integrate(dt);
+                const double a[] = {full.x, full.y, full.heading, full.vx, full.vy};
+                const double b[] = {compact.x, compact.y, compact.heading, compact.vx, compact.vy};
+                for (int k = 0; k < 5; ++k) {
+                    uint64_t fa, fb;
+                    std::memcpy(&fa, &a[k], 8);
+                    std::memcpy(&fb, &b[k], 8);
+                    EXPECT_EQ(fa, fb) << "heading " << c.heading << ", dt " << dt << ", field " << k;
+                }
+            }
+        }
 }
 
 TEST(Shield, RippleDurationAndFadeFollowThePressure) {

@@ -1,22 +1,40 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Debian package of the plain build. One mode per test:
-#   build    makes the package into $CORVANE_PACKAGE_DIR and checks its layout and dependencies
-#   lint     lintian reports no error (its warnings and notes are printed)
-#   desktop  desktop-file-validate accepts the launchers, as written and as packaged
-#   run      installs it into a fresh root with dpkg, runs the installed server and game there on
-#            a private X server in a scratch XDG data home, and removes it again
+# The Debian packages of the plain build: corvane (the programs) and corvane-data (the art, sounds
+# and music). One mode per test:
+#   build    makes the packages into $CORVANE_PACKAGE_DIR and checks their layout and dependencies
+#   lint     lintian reports no error in either (its warnings and notes are printed)
+#   desktop  desktop-file-validate accepts the launchers, as written and as packaged, and
+#            appstreamcli accepts the AppStream description and its links to them, pedantically
+#   run      installs both into a fresh root with dpkg, runs the installed programs there on a
+#            private X server in a scratch XDG data home, and removes them again
 set -Eeuo pipefail
-: "${CORVANE_BUILD:?}" "${CORVANE_PACKAGE_DIR:?}" "${CORVANE_SOURCE:?}"
+: "${CORVANE_BUILD:?}" "${CORVANE_PACKAGE_DIR:?}" "${CORVANE_SOURCE:?}" "${CORVANE_VERSION:?}"
 mode=${1:?usage: package.sh build|lint|desktop|run}
+metainfo=io.github.corvane.corvane.metainfo.xml
 
+# The run mode takes the end-to-end tests' own fail, which also ends what they started.
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The one package file NAME_VERSION_*.deb.
 package() {
-    local found=("$CORVANE_PACKAGE_DIR"/corvane_*.deb)
+    local found=("$CORVANE_PACKAGE_DIR/${1:-corvane}_${CORVANE_VERSION}"_*.deb)
     [ ${#found[@]} -eq 1 ] && [ -f "${found[0]}" ] || {
-        echo "FAIL: expected one package in $CORVANE_PACKAGE_DIR" >&2
-        exit 1
+        fail "expected one package ${1:-corvane} $CORVANE_VERSION in $CORVANE_PACKAGE_DIR"
     }
     echo "${found[0]}"
+}
+
+# Fails unless every path given after the package's listing is in it.
+holds() {
+    local listing=$1 path
+    shift
+    for path in "$@"; do
+        grep -qxF "$path" <<<"$listing" || fail "the package lacks $path"
+    done
 }
 
 case $mode in
@@ -24,47 +42,56 @@ build)
     rm -rf "$CORVANE_PACKAGE_DIR"
     cpack --config "$CORVANE_BUILD/CPackConfig.cmake" -B "$CORVANE_PACKAGE_DIR" >/dev/null
     deb=$(package)
+    data=$(package corvane-data)
     listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
-    expected=(./usr/bin/CorvaneServer ./usr/libexec/corvane/CorvaneServer ./usr/bin/corvane-sim
-        ./usr/bin/corvane-probe ./usr/bin/corvane-tga ./usr/share/corvane/texture/ship0.tga
-        ./usr/share/corvane/texture_high/ship0.tga ./usr/share/applications/corvane-server.desktop
-        ./usr/share/icons/hicolor/16x16/apps/corvane.png ./usr/share/icons/hicolor/256x256/apps/corvane.png
-        ./usr/share/man/man6/CorvaneServer.6.gz ./usr/share/man/man1/corvane-probe.1.gz
-        ./usr/share/doc/corvane/copyright ./usr/share/doc/corvane/changelog.gz ./usr/bin/CorvaneClient
-        ./usr/libexec/corvane/CorvaneClient ./usr/share/applications/corvane.desktop
-        ./usr/share/man/man6/CorvaneClient.6.gz)
-    # Every data folder the build made (sounds, music and voice clips come from other steps).
-    for data in texture texture_high sound music voice; do
-        if [ -d "$CORVANE_BUILD/game/$data" ]; then
-            expected+=("./usr/share/corvane/$data/")
+    datalisting=$(dpkg-deb -c "$data" | awk '{print $6}')
+    holds "$listing" ./usr/bin/CorvaneServer ./usr/libexec/corvane/CorvaneServer ./usr/bin/corvane-sim \
+        ./usr/bin/corvane-probe ./usr/bin/corvane-tga ./usr/share/applications/corvane-server.desktop \
+        ./usr/share/icons/hicolor/16x16/apps/corvane.png ./usr/share/icons/hicolor/256x256/apps/corvane.png \
+        ./usr/share/man/man6/CorvaneServer.6.gz ./usr/share/man/man1/corvane-probe.1.gz \
+        ./usr/share/doc/corvane/copyright ./usr/share/doc/corvane/changelog.gz ./usr/bin/CorvaneClient \
+        ./usr/libexec/corvane/CorvaneClient ./usr/share/applications/corvane.desktop \
+        ./usr/share/man/man6/CorvaneClient.6.gz "./usr/share/metainfo/$metainfo"
+    holds "$datalisting" ./usr/share/corvane/texture/ship0.tga ./usr/share/corvane/texture_high/ship0.tga \
+        ./usr/share/doc/corvane-data/copyright ./usr/share/doc/corvane-data/changelog.gz
+    # Every data folder the build made (sounds, music and voice clips come from other steps), in
+    # the data package and not in the programs'.
+    for folder in texture texture_high sound music voice; do
+        if [ -d "$CORVANE_BUILD/game/$folder" ]; then
+            holds "$datalisting" "./usr/share/corvane/$folder/"
         fi
     done
-    for path in "${expected[@]}"; do
-        grep -qxF "$path" <<<"$listing" || { echo "FAIL: the package lacks $path" >&2; exit 1; }
-    done
-    # Only the data folders are packaged, never what a game played from the build folder wrote.
-    if grep -E '/(screenshot[0-9]+\.tga|userlist\.dat)$' <<<"$listing"; then
-        echo "FAIL: the package holds a player's files" >&2
-        exit 1
+    if grep '^\./usr/share/corvane/' <<<"$listing"; then
+        fail "the programs' package holds data"
     fi
+    if grep -vE '^\./usr/(|share/|share/corvane/.*|share/doc/|share/doc/corvane-data/.*)$' <<<"$datalisting"; then
+        fail "the data package holds more than the data and its documents"
+    fi
+    # Only the data folders are packaged, never what a game played from the build folder wrote.
+    if grep -E '/(screenshot[0-9]+\.tga|userlist\.dat)$' <<<"$datalisting"; then
+        fail "the package holds a player's files"
+    fi
+    [ "$(dpkg-deb -f "$data" Architecture)" = all ] || fail "the data package is not Architecture: all"
+    [ -z "$(dpkg-deb -f "$data" Depends)" ] || fail "the data package depends on something"
     depends=$(dpkg-deb -f "$deb" Depends)
     echo "Depends: $depends"
-    # OpenGL under GLVND (the game links libOpenGL and libGLX) and OpenAL for its sound.
+    # The data of exactly this version, OpenGL under GLVND (the game links libOpenGL and libGLX)
+    # and OpenAL for its sound.
+    grep -q "corvane-data (= $CORVANE_VERSION)" <<<"$depends" ||
+        fail "no dependency on corvane-data $CORVANE_VERSION"
     for library in libc6 libx11-6 libglx0 libopengl0 libglu1 libopenal1; do
-        grep -q "$library" <<<"$depends" || { echo "FAIL: no dependency on $library" >&2; exit 1; }
+        grep -q "$library" <<<"$depends" || fail "no dependency on $library"
     done
-    echo "ok: $deb"
+    echo "ok: $deb, $data"
     ;;
 
 lint)
-    deb=$(package)
     # Lintian says so when it runs as root, which CI does; that line is not about the package.
-    report=$(lintian --display-info --fail-on none "$deb" 2>&1 |
+    report=$(lintian --display-info --fail-on none "$(package)" "$(package corvane-data)" 2>&1 |
         grep -v 'running with root privileges' || true)
     [ -z "$report" ] || printf '%s\n' "$report"
     if grep -q '^E:' <<<"$report"; then
-        echo "FAIL: lintian reports errors" >&2
-        exit 1
+        fail "lintian reports errors"
     fi
     echo "ok: no lintian error"
     ;;
@@ -76,11 +103,28 @@ desktop)
     dpkg-deb -x "$deb" "$unpacked"
     launchers=("$CORVANE_SOURCE"/packaging/*.desktop "$unpacked"/usr/share/applications/*.desktop)
     desktop-file-validate "${launchers[@]}"
-    echo "ok: ${#launchers[@]} launchers valid"
+    # The description as installed, and the whole tree: its launchables name desktop files that
+    # are there. Pedantic, and clean: not even a note.
+    for check in "validate --pedantic --no-net $unpacked/usr/share/metainfo/$metainfo" \
+        "validate-tree --pedantic --no-net $unpacked"; do
+        # shellcheck disable=SC2086
+        said=$(appstreamcli $check 2>&1) || fail "appstreamcli $check: $said"
+        [ "$said" = "✔ Validation was successful." ] || fail "appstreamcli $check: $said"
+    done
+    grep -qF "<release version=\"$CORVANE_VERSION\"" "$unpacked/usr/share/metainfo/$metainfo" ||
+        fail "the AppStream release is not $CORVANE_VERSION"
+    # Each screenshot it names is one the tree holds (made by tools/metainfo-screenshots.sh).
+    shots=$(grep -o '/packaging/screenshots/[a-z]*\.png' "$unpacked/usr/share/metainfo/$metainfo")
+    [ -n "$shots" ] || fail "the AppStream description shows no screenshot"
+    for shot in $shots; do
+        [ -s "$CORVANE_SOURCE$shot" ] || fail "no screenshot $shot in the tree"
+    done
+    echo "ok: ${#launchers[@]} launchers and the AppStream description valid"
     ;;
 
 run)
     deb=$(package)
+    data=$(package corvane-data)
     # The machine may have no sound card: the game's sound plays to nothing.
     export ALSOFT_DRIVERS=null
     # shellcheck source=tests/e2e/lib.sh
@@ -96,9 +140,17 @@ run)
         [ "$(id -u)" -eq 0 ] || wrap=(fakeroot)
         "${wrap[@]}" dpkg --root="$root" --force-not-root --force-depends --log=/dev/null "$@"
     }
-    dpkgroot -i "$deb" >"$work/dpkg.out" 2>&1 || fail "dpkg could not install the package"
+    dpkgroot -i "$data" "$deb" >"$work/dpkg.out" 2>&1 || fail "dpkg could not install the packages"
     installed=$work/installed
     touch "$installed"
+    # Each installed program answers --version with the package's version, with no display, no
+    # player's folder made and no server started.
+    for program in CorvaneClient CorvaneServer corvane-sim corvane-probe corvane-tga; do
+        said=$(env -u DISPLAY XDG_DATA_HOME="$work/unused" "$root/usr/bin/$program" --version) ||
+            fail "the installed $program --version failed"
+        [ "$said" = "$program $CORVANE_VERSION" ] || fail "the installed $program --version says: $said"
+    done
+    [ ! -e "$work/unused" ] || fail "--version made a player's folder"
     # The server a game's launcher starts is found by its command line, unique to this root.
     installedserver=$(readlink -f "$root/usr/libexec/corvane/CorvaneServer")
 
@@ -200,11 +252,16 @@ run)
     [ -z "$written" ] || fail "the installed programs wrote under the prefix: $written"
 
     # Removed as "apt remove" does, not purged: nothing may stay even so.
-    dpkgroot --remove corvane >>"$work/dpkg.out" 2>&1 || fail "dpkg could not remove the package"
+    dpkgroot --remove corvane >>"$work/dpkg.out" 2>&1 || fail "dpkg could not remove the programs"
+    [ -z "$(find "$root/usr" -path '*/corvane/*' -not -path "$root/usr/share/corvane/*" \
+        -not -path "$root/usr/share/doc/corvane-data/*" -print)" ] || fail "removing the programs left files"
+    dpkgroot --remove corvane-data >>"$work/dpkg.out" 2>&1 || fail "dpkg could not remove the data"
     left=$(find "$root" -mindepth 1 -not -path "$root/var" -not -path "$root/var/*" -print)
-    [ -z "$left" ] || fail "removing the package left: $left"
-    status=$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' corvane 2>/dev/null || true)
-    case $status in *config-files*) fail "the removed package kept files of its own: $status" ;; esac
+    [ -z "$left" ] || fail "removing the packages left: $left"
+    for name in corvane corvane-data; do
+        status=$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' "$name" 2>/dev/null || true)
+        case $status in *config-files*) fail "the removed $name kept files of its own: $status" ;; esac
+    done
     echo "ok"
     ;;
 *)

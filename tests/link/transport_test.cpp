@@ -2,7 +2,12 @@
 #include "link/clientlink.h"
 #include "link/packetprocess.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -88,12 +93,65 @@ TEST_F(ClientLink, TheHandshakeNeedsBothRepliesInAnyOrder) {
     EXPECT_TRUE(link.waitingforserver);
     EXPECT_FALSE(link.loggedon());
     EXPECT_EQ(link.clientid, 7) << "the low 16 bits";
+    port.alive.insert(server);
     link.handlemessage(messages.servermessage, 0, server);
     EXPECT_TRUE(link.loggedon());
     EXPECT_EQ(link.serverwindow, server);
     EXPECT_TRUE(link.handlemessage(messages.servermessage, 2, 0))
         << "an unknown wParam is a link message, ignored";
     EXPECT_FALSE(link.handlemessage(0xC0FF, 0, 0));
+}
+
+TEST_F(ClientLink, AClientWithoutAServerAnnouncesItselfEverySecondUntilOneAnswers) {
+    link.announce(own);
+    const uint32_t start = 0xFFFFFF00u; // the clock wraps meanwhile
+    const struct {
+        uint32_t after;
+        std::size_t broadcasts;
+    } passes[] = {{0, 1}, {999, 1}, {1000, 2}, {1500, 2}, {2100, 3}, {3099, 3}, {3100, 4}};
+    for (const auto& pass : passes) {
+        link.keepannouncing(start + pass.after);
+        EXPECT_EQ(port.broadcasts.size(), pass.broadcasts) << pass.after << " ms";
+    }
+    EXPECT_EQ(port.broadcasts.back(), (postedmessage{0, messages.clientmessage, 0, own}));
+    logon(3);
+    link.keepannouncing(start + 9000);
+    EXPECT_EQ(port.broadcasts.size(), 4u) << "a client logged on announces nothing more";
+}
+
+TEST_F(ClientLink, AGoneServerStopsTheSendsFreesTheBlocksAndTheClientLogsOnAgain) {
+    link.announce(own);
+    logon(3);
+    EXPECT_EQ(port.watched.at(server), own) << "the client hears of the server's end";
+    const auto first = link.sendtext("one");
+    const auto second = link.sendtext("two");
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(link.handlemessage(wmwatchedwindowgone, 0x400009, 0));
+    EXPECT_EQ(link.transport.heldblocks(), 2u) << "another window's end changes nothing";
+
+    // The server's window is destroyed: its free notices will never come.
+    port.alive.erase(server);
+    EXPECT_TRUE(link.handlemessage(wmwatchedwindowgone, server, 0));
+    EXPECT_EQ(link.transport.heldblocks(), 0u);
+    EXPECT_FALSE(blockexists("clientpacket" + std::to_string(*first)));
+    EXPECT_FALSE(link.sendtext("anyone?"));
+    EXPECT_TRUE(link.loggedon()) << "the game goes on meanwhile";
+    const std::size_t broadcasts = port.broadcasts.size();
+    link.keepannouncing(5000);
+    link.keepannouncing(6000);
+    EXPECT_EQ(port.broadcasts.size(), broadcasts + 1);
+
+    // A new server answers: the texts go to it, under the id it gave.
+    const windowhandle next = 0x400002;
+    port.alive.insert(next);
+    port.posts.clear();
+    link.handlemessage(messages.servermessage, 0, next);
+    link.handlemessage(messages.servermessage, 1, 9);
+    ASSERT_TRUE(link.sendtext("hello"));
+    EXPECT_EQ(port.posts.back().to, next);
+    EXPECT_GE(port.posts.back().wparam, 9u * 65535u);
+    link.keepannouncing(9000);
+    EXPECT_EQ(port.broadcasts.size(), broadcasts + 1);
 }
 
 TEST_F(ClientLink, ASendBeforeTheHandshakeIsRefused) {
@@ -254,4 +312,61 @@ TEST(Transport, ATakenNameIsDrawnAgain) {
     EXPECT_EQ(blockbytes(own + std::to_string(*n)), std::string("\xFF\xFF"
                                                                 "b",
                                                                 3));
+}
+
+// A process of the same user that shrinks every new block of ours to nothing the moment it appears
+// or is filled: the writer must go on, never ending on a SIGBUS.
+TEST(Transport, APeerShrinkingEachNewBlockCannotEndTheWriter) {
+    const std::string own = testprefix("shrunk"), peer = testprefix("unused");
+    packetprocessclass warmup(own.c_str(), peer.c_str());
+    const auto first = warmup.createblock(maketextpacket("x"), 0, nullptr, 0);
+    ASSERT_TRUE(first.has_value()) << "the folder exists once a block was made";
+    warmup.freeblock(*first);
+    const std::string folder = sharedblockfolder();
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MODIFY), 0);
+
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        packetprocessclass transport(own.c_str(), peer.c_str());
+        packet p;
+        p.clear();
+        p.length = packetcapacity;
+        std::memset(p.data, 'x', packetcapacity);
+        const uint8_t id[2] = {7, 0};
+        int made = 0;
+        for (int k = 0; k < 3000; ++k) {
+            if (const auto n = transport.createblock(p, 7u * 65535u, id, 2)) {
+                transport.freeblock(*n);
+                ++made;
+            }
+        }
+        _exit(made > 0 ? 0 : 1);
+    }
+    int status = 0, shrunk = 0;
+    alignas(inotify_event) char events[4096];
+    while (waitpid(writer, &status, WNOHANG) == 0) {
+        pollfd ready = {watch, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0)
+            continue;
+        const ssize_t got = read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            if (event->len == 0 || std::string(event->name).rfind(own, 0) != 0)
+                continue;
+            const int file = open((folder + "/" + event->name).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            struct stat info {};
+            if (file >= 0 && fstat(file, &info) == 0 && info.st_size > 0 && ftruncate(file, 0) == 0)
+                ++shrunk;
+            if (file >= 0)
+                close(file);
+        }
+    }
+    close(watch);
+    EXPECT_GT(shrunk, 0) << "the peer never caught a block";
+    ASSERT_TRUE(WIFEXITED(status)) << "the writer ended on signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -3,7 +3,14 @@
 #include "platform/keyboard.h"
 #include "tests/support/xvfb.h"
 
+#include "platform/window.h"
+
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 
 #include <vector>
 
@@ -84,55 +91,165 @@ TEST(Keyboard, KeysAreSeenWhileAnotherProgramsWindowHasTheFocus) {
     EXPECT_EQ(held(), std::vector<int>{});
 }
 
-TEST(Keyboard, KeysymsMapToCodesOnBothLevelsOfAKey) {
-    const struct {
-        const char* keysym;
-        int code;
-    } cases[] = {
-        {"a", 'A'},
-        {"A", 'A'},
-        {"z", 'Z'},
-        {"Z", 'Z'},
-        {"0", '0'},
-        {"parenright", '0'},
-        {"exclam", '1'},
-        {"at", '2'},
-        {"parenleft", '9'},
-        {"plus", 0xBB},
-        {"less", 0xBC},
-        {"underscore", 0xBD},
-        {"greater", 0xBE},
-        {"question", 0xBF},
-        {"asciitilde", 0xC0},
-        {"bar", 0xDC},
-        {"ISO_Left_Tab", 0x09},
-        {"KP_Enter", 0x0D},
-        {"F1", 0x70},
-        {"Insert", 0x2D},
-        {"Alt_R", 0x12},
-        {"F13", 0},
-        {"Caps_Lock", 0},
-        {"eacute", 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.keysym);
-        KeySym keysym = XStringToKeysym(c.keysym);
-        ASSERT_NE(keysym, unsigned(NoSymbol));
-        EXPECT_EQ(virtualkeyfromkeysym(keysym), c.code);
+// The test server with another keymap loaded, as a player's desktop sets it; the platform learns
+// of it from the display's messages, as the game does between its steps. Each test goes back to a
+// US keymap with NumLock off.
+class KeyboardLayout : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        if (numlockon())
+            xdotool("key Num_Lock");
+        uselayout("us");
     }
-    EXPECT_EQ(virtualkeyfromkeysym(0), 0);
-}
 
-TEST(Keyboard, EveryCodeGivesTheKeysymOfItsKeysFirstLevel) {
-    for (const keycase& key : heldkeys()) {
-        SCOPED_TRACE(key.keysym);
-        unsigned long keysym = keysymfromvirtualkey(key.code);
-        EXPECT_EQ(virtualkeyfromkeysym(keysym), key.code);
-        if (key.code != 0x10 && key.code != 0x11) {
-            EXPECT_EQ(keysym, XStringToKeysym(key.keysym));
+    static void uselayout(const std::string& layout) {
+        ASSERT_EQ(system(("setxkbmap " + layout).c_str()), 0) << layout;
+        pumpmessages();
+    }
+
+    static bool numlockon() {
+        XkbStateRec state{};
+        XkbGetState(connection(), XkbUseCoreKbd, &state);
+        return (state.locked_mods & Mod2Mask) != 0;
+    }
+
+    // The X key code of a key by its place on the keyboard (an XKB key name, e.g. "AE01" for the
+    // top row's first digit key), read on a connection of the test's own.
+    static unsigned keycodeat(const std::string& place) {
+        XkbDescPtr keyboard = XkbGetMap(connection(), 0, XkbUseCoreKbd);
+        XkbGetNames(connection(), XkbKeyNamesMask, keyboard);
+        unsigned found = 0;
+        for (int k = keyboard->min_key_code; k <= keyboard->max_key_code && !found; ++k)
+            if (place ==
+                std::string(keyboard->names->keys[k].name, strnlen(keyboard->names->keys[k].name, 4)))
+                found = unsigned(k);
+        XkbFreeKeyboard(keyboard, 0, True);
+        EXPECT_NE(found, 0u) << "no key at " << place;
+        return found;
+    }
+
+    static Display* connection() {
+        static Display* display = XOpenDisplay(nullptr);
+        return display;
+    }
+};
+
+struct placecase {
+    const char* place; // XKB key name
+    int code;
+};
+
+// Each key pressed at its place, with the code a Windows player gets from it on that layout.
+TEST_F(KeyboardLayout, EachKeyGivesTheCodeOfItsLayoutsWindowsKeyboard) {
+    const struct {
+        const char* layout;
+        std::vector<placecase> keys;
+    } layouts[] = {
+        {"us",
+         {{"AE01", '1'},
+          {"AE10", '0'},
+          {"AD01", 'Q'},
+          {"AB01", 'Z'},
+          {"TLDE", 0xC0},
+          {"AE11", 0xBD},
+          {"AE12", 0xBB},
+          {"AD11", 0xDB},
+          {"AD12", 0xDD},
+          {"BKSL", 0xDC},
+          {"AC10", 0xBA},
+          {"AC11", 0xDE},
+          {"AB08", 0xBC},
+          {"AB09", 0xBE},
+          {"AB10", 0xBF},
+          {"LSGT", 0xE2}}},
+        // The #~ key is the quote key's code, the `¬ key has one of its own.
+        {"gb",
+         {{"AE03", '3'},
+          {"TLDE", 0xDF},
+          {"AC11", 0xC0},
+          {"BKSL", 0xDE},
+          {"LSGT", 0xDC},
+          {"AE11", 0xBD},
+          {"AB10", 0xBF}}},
+        // The digits' first level is &, é, ", ... ; the letters sit at other places.
+        {"fr",
+         {{"AE01", '1'},  {"AE02", '2'},  {"AE06", '6'},  {"AE10", '0'},  {"AD01", 'A'},  {"AD02", 'Z'},
+          {"AC01", 'Q'},  {"AB01", 'W'},  {"AC10", 'M'},  {"AB07", 0xBC}, {"AB08", 0xBE}, {"AB09", 0xBF},
+          {"AB10", 0xDF}, {"TLDE", 0xDE}, {"AE11", 0xDB}, {"AE12", 0xBB}, {"AD11", 0xDD}, {"AD12", 0xBA},
+          {"AC11", 0xC0}, {"BKSL", 0xDC}, {"LSGT", 0xE2}}},
+        {"de",
+         {{"AE01", '1'},
+          {"AD06", 'Z'},
+          {"AB01", 'Y'},
+          {"TLDE", 0xDC},
+          {"AE11", 0xDB},
+          {"AE12", 0xDD},
+          {"AD11", 0xBA},
+          {"AD12", 0xBB},
+          {"AC10", 0xC0},
+          {"AC11", 0xDE},
+          {"BKSL", 0xBF},
+          {"AB08", 0xBC},
+          {"AB10", 0xBD}}},
+        // A layout without Latin letters keeps the US letters and punctuation codes of the places.
+        {"ru", {{"AD01", 'Q'}, {"AC01", 'A'}, {"AB07", 'M'}, {"AB08", 0xBC}, {"AE05", '5'}}},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.layout);
+        uselayout(layout.layout);
+        for (const placecase& key : layout.keys) {
+            SCOPED_TRACE(key.place);
+            const unsigned keycode = keycodeat(key.place);
+            EXPECT_EQ(virtualkeyofkey(keycode, 0), key.code);
+            xdotool("keydown " + std::to_string(keycode));
+            EXPECT_EQ(held(), std::vector<int>{key.code});
+            xdotool("keyup " + std::to_string(keycode));
         }
     }
-    EXPECT_EQ(keysymfromvirtualkey(0x07), 0u);
+}
+
+// The keypad steers and sets the throttles with NumLock off, also with Shift held (which lowers a
+// throttle); with NumLock on it is a number pad.
+TEST_F(KeyboardLayout, TheKeypadNavigatesWithNumLockOffAndTypesNumbersWithItOn) {
+    const struct {
+        const char* place;
+        int off, on;
+    } keys[] = {
+        {"KP7", 0x24, 0x67},  {"KP8", 0x26, 0x68},  {"KP9", 0x21, 0x69},  {"KP4", 0x25, 0x64},
+        {"KP5", 0x0C, 0x65},  {"KP6", 0x27, 0x66},  {"KP1", 0x23, 0x61},  {"KP2", 0x28, 0x62},
+        {"KP3", 0x22, 0x63},  {"KP0", 0x2D, 0x60},  {"KPDL", 0x2E, 0x6E}, {"KPEN", 0x0D, 0x0D},
+        {"KPAD", 0x6B, 0x6B}, {"KPSU", 0x6D, 0x6D}, {"KPMU", 0x6A, 0x6A}, {"KPDV", 0x6F, 0x6F},
+    };
+    uselayout("de");
+    ASSERT_FALSE(numlockon());
+    for (bool numlock : {false, true}) {
+        SCOPED_TRACE(numlock ? "NumLock on" : "NumLock off");
+        if (numlock) {
+            xdotool("key Num_Lock");
+            ASSERT_TRUE(numlockon());
+        }
+        for (const auto& key : keys) {
+            SCOPED_TRACE(key.place);
+            const int code = numlock ? key.on : key.off;
+            const std::string keycode = std::to_string(keycodeat(key.place));
+            xdotool("keydown " + keycode);
+            EXPECT_EQ(held(), std::vector<int>{code});
+            xdotool("keydown Shift_L");
+            EXPECT_EQ(held(), (std::vector<int>{std::min(0x10, code), std::max(0x10, code)}));
+            xdotool("keyup Shift_L");
+            xdotool("keyup " + keycode);
+        }
+    }
+}
+
+// With two layouts, the group in force picks the letter: the key at Y's place on a US keyboard is
+// Z on the German one.
+TEST_F(KeyboardLayout, TheKeyboardGroupInForcePicksTheLayout) {
+    uselayout("us,de");
+    const unsigned keycode = keycodeat("AD06");
+    EXPECT_EQ(virtualkeyofkey(keycode, XkbBuildCoreState(0, 0)), 'Y');
+    EXPECT_EQ(virtualkeyofkey(keycode, XkbBuildCoreState(0, 1)), 'Z');
+    EXPECT_EQ(virtualkeyofkey(keycodeat("TLDE"), XkbBuildCoreState(0, 1)), 0xDC);
 }
 
 } // namespace

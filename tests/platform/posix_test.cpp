@@ -218,10 +218,8 @@ TEST(SharedMemory, BlocksHeldAtExitAreReleasedUnlessKilled) {
         if (!end.signals.empty()) {
             EXPECT_EQ(entriesbeginning(prefix).size(), 3u);
         }
-        for (int number : end.signals) {
+        for (int number : end.signals)
             peer.signal(number);
-            sleepms(50);
-        }
         EXPECT_EQ(peer.wait(), end.status) << end.mode;
         EXPECT_EQ(entriesbeginning(prefix).empty(), end.released) << end.mode;
         for (const std::string& left : entriesbeginning(prefix)) {
@@ -278,6 +276,45 @@ TEST(SharedMemory, BlocksLiveInTheUsersRuntimeFolderOrAVerifiedFallback) {
     EXPECT_EQ(lstat((base + "/linked-to/display" + display.substr(1)).c_str(), &info), -1)
         << "nothing was made through the link";
     shell("rm -rf " + base);
+}
+
+// Another user who makes /dev/shm/corvane-<uid> first, while the session gives no runtime folder:
+// the programs then meet in a folder of a random name kept in the user's cache. Played in a
+// /dev/shm of its own (a private mount), so nothing else running sees it.
+TEST(SharedMemory, AFallbackTakenByAnotherUserGivesWayToARecordedPrivateFolder) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "another user's folder needs root to make";
+    }
+    char made[] = "/tmp/corvanetakenXXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    const std::string home = std::string(made) + "/home";
+    ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+    const std::string taken = "/dev/shm/corvane-" + std::to_string(geteuid());
+    const std::string peer = "env -u XDG_RUNTIME_DIR -u XDG_CACHE_HOME HOME=" + home + " " + peerpath();
+    std::string output;
+    // Each line: what a program found, in turn: the first makes the folder, the next two find it.
+    ASSERT_EQ(
+        shell("unshare -m sh -c 'mount --make-rprivate / && mount -t tmpfs tmpfs /dev/shm && mkdir -m 700 " +
+                  taken + " && chown 65534:65534 " + taken + " && " + peer + " folder && " + peer +
+                  " folder && " + peer + " folder && stat -c \"%a %u %F\" \"$(cat " + home +
+                  "/.cache/corvane/sharedfolder)\" " + taken + "' 2>&1",
+              &output),
+        0)
+        << output;
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = output.find('\n', at)) != std::string::npos; at = end + 1) {
+        lines.push_back(output.substr(at, end - at));
+    }
+    ASSERT_EQ(lines.size(), 5u) << output;
+    const std::string display = getenv("DISPLAY");
+    const std::string expected = "/display" + display.substr(1) + " ok";
+    EXPECT_EQ(lines[0].rfind(taken + "-", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].substr(lines[0].size() - std::min(lines[0].size(), expected.size())), expected);
+    EXPECT_EQ(lines[1], lines[0]) << "every program finds the same folder";
+    EXPECT_EQ(lines[2], lines[0]);
+    EXPECT_EQ(lines[3], "700 0 directory") << "the recorded folder is ours and private";
+    EXPECT_EQ(lines[4], "700 65534 directory") << "the other user's folder is left alone";
+    shell(std::string("rm -rf ") + made);
 }
 
 TEST(InstanceLock, OnlyOneHolderPerUserAndDisplayAndFreedWhenTheHolderDies) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -83,10 +84,31 @@ std::string childprocess::readline(unsigned timeoutms) {
     }
 }
 
-void childprocess::signal(int number) {
-    if (process > 0) {
-        kill(process, number);
+namespace {
+// Whether the signal is still pending for the whole process, read from its ShdPnd mask; false once
+// it has been taken, or when the process has ended (a zombie keeps the signal that ended it).
+bool pendingsignal(pid_t process, int number) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos)
+            return false;
+        if (line.rfind("ShdPnd:", 0) == 0) {
+            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+            return (mask >> (number - 1)) & 1;
+        }
     }
+    return false;
+}
+} // namespace
+
+void childprocess::signal(int number) {
+    if (process <= 0)
+        return;
+    kill(process, number);
+    const uint32_t start = tickcount();
+    while (pendingsignal(process, number) && tickcount() - start < 5000)
+        sleepms(1);
 }
 
 int childprocess::wait(unsigned timeoutms) {

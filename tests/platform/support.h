@@ -21,6 +21,8 @@ class childprocess {
     pid_t pid() const { return process; }
     // The next line of its output, without the newline; "" after timeoutms or at its end.
     std::string readline(unsigned timeoutms = 5000);
+    // Sends the signal and waits (up to 5 s) until the process has taken it, so that a second one
+    // sent after it is not merged into it while it is still pending.
     void signal(int number);
     // Waits for it to end; its exit status, or 128 + the signal that ended it; -1 on a time-out.
     int wait(unsigned timeoutms = 5000);

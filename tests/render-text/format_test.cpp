@@ -39,9 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
                       numbercase{0, 3, false, "0.000"},
                       // More integer digits than asked for: no decimals, no correction.
                       numbercase{98765.4f, 3, false, "98765"},
-                      // A leading digit of 9.99 takes half a unit off the one decimal left. numbercase{99.9f,
-                      // 2, false, "99.8"},
-                      numbercase{9.7f, 1, false, "9.6"},
+                      // A leading digit of 9.99 takes half a unit off the one decimal left: 99.85 as a
+                      // float lies just below it, so it prints as 99.8.
+                      numbercase{99.9f, 2, false, "99.8"}, numbercase{9.7f, 1, false, "9.6"},
                       // A fraction of exactly a half is no correction.
                       numbercase{2.5f, 3, false, "2.500"}, numbercase{2.75f, 2, false, "2.74"},
                       numbercase{100, 3, false, "100.0"}, numbercase{3.14159f, 2, true, "3.14"},

@@ -196,8 +196,9 @@ TEST_F(CorvaneTga, RefusedFilesGiveTheMessageAndExitCode1) {
         {"'" + dir + "/past.tga'", 1,
          "Run-length packet runs past the end of the image - " + dir + "/past.tga\n"},
         {"'" + dir + "/deep.tga'", 3, "Image is too deep - " + dir + "/deep.tga\n"},
-        {"", 2, "usage: corvane-tga [--flags N] FILE\n"},
-        {"--flags x '" + dir + "/grey.tga'", 2, "usage: corvane-tga [--flags N] FILE\n"},
+        {"", 2, "corvane-tga: no FILE given\nusage: corvane-tga [--flags N] FILE\n"},
+        {"--flags x '" + dir + "/grey.tga'", 2,
+         "corvane-tga: --flags needs a number from 0 to 0xFFFFFFFF\nusage: corvane-tga [--flags N] FILE\n"},
     };
     for (const expectation& c : cases) {
         SCOPED_TRACE(c.args);

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/render/tgafixture.h"
+#include "tests/support/hostilefiles.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -314,13 +314,13 @@ TEST(TgaDecode, AFolderInPlaceOfAFileCannotBeRead) {
     tgareading reading = tgaDecodeFile("/tmp", image, 0, false, log);
     fclose(log);
     EXPECT_EQ(reading.result, 0);
-    EXPECT_EQ(std::string(text, length), "File could not be read - /tmp\n");
+    EXPECT_EQ(std::string(text, length), "Not a regular file - /tmp\n");
     free(text);
 }
 
-// Pictures of the game's largest size, as files and through a pipe: the raw file, and the same
-// picture run-length coded with runs and with raw packets, give the same red-first pixels.
-TEST(TgaDecode, LargePicturesReadAlikeFromFilesAndPipesWhateverTheCoding) {
+// Pictures of the game's largest size: the raw file, and the same picture run-length coded with
+// runs and with raw packets, give the same red-first pixels.
+TEST(TgaDecode, LargePicturesReadAlikeWhateverTheCoding) {
     constexpr int side = 2048;
     auto colour = [](int i) {
         // Runs of 8 equal pixels, then 8 pixels of their own.
@@ -368,16 +368,49 @@ TEST(TgaDecode, LargePicturesReadAlikeFromFilesAndPipesWhateverTheCoding) {
     };
     EXPECT_TRUE(decodefile(rawpath) == expected);
     EXPECT_TRUE(decodefile(codedpath) == expected);
-    // A pipe does not say its size: the reader grows its buffer as the bytes come.
-    const std::string pipepath = folder + "large-pipe.tga";
-    unlink(pipepath.c_str());
-    ASSERT_EQ(mkfifo(pipepath.c_str(), 0600), 0);
-    std::thread writer([&] { coded.write(pipepath); });
-    std::vector<uint8_t> piped = decodefile(pipepath);
-    writer.join();
-    EXPECT_TRUE(piped == expected);
-    for (const std::string& path : {rawpath, codedpath, pipepath})
+    for (const std::string& path : {rawpath, codedpath})
         unlink(path.c_str());
+}
+
+// What is no regular file of an image's size is refused without waiting and without being read;
+// a regular file is read no further than its header's image can reach.
+TEST(TgaDecode, OnlyRegularFilesAreReadAndNoFurtherThanTheirImage) {
+    const std::string path = ::testing::TempDir() + "hostile-" + std::to_string(getpid()) + ".tga";
+    tgabytes small = tgabytes::header(2, 2, 2, 32);
+    small.bytes.resize(small.bytes.size() + 16, 0x40);
+    const std::string head(small.bytes.begin(), small.bytes.end());
+    struct hostile {
+        hostilekind kind;
+        uint64_t size;
+        int result;
+        std::string log; // what the reader says, the path following
+    };
+    const hostile cases[] = {
+        {hostilekind::fifo, 0, 0, "Not a regular file - "},
+        {hostilekind::devzero, 0, 0, "Not a regular file - "},
+        {hostilekind::devurandom, 0, 0, "Not a regular file - "},
+        {hostilekind::sparse, uint64_t(20) << 30, 0, "File is larger than any image - "},
+        // A 2 x 2 picture followed by a gigabyte of nothing: its 34 bytes are all that is read.
+        {hostilekind::sparse, uint64_t(1) << 30, 1, ""},
+    };
+    for (const hostile& c : cases) {
+        puthostile(path, c.kind, c.size, head);
+        tgaimage image;
+        tgareading reading;
+        char* text = nullptr;
+        size_t length = 0;
+        FILE* log = open_memstream(&text, &length);
+        const uint64_t before = readbytes();
+        ASSERT_TRUE(endsby([&] { reading = tgaDecodeFile(path.c_str(), image, 0, false, log); }))
+            << "the reader still waits on " << int(c.kind);
+        const uint64_t read = readbytes() - before;
+        fclose(log);
+        EXPECT_EQ(reading.result, c.result) << int(c.kind);
+        EXPECT_EQ(std::string(text), c.log.empty() ? "" : c.log + path + "\n") << int(c.kind);
+        EXPECT_LT(read, 65536u) << int(c.kind) << " was read on";
+        free(text);
+        remove(path.c_str());
+    }
 }
 
 } // namespace

@@ -67,7 +67,7 @@ TEST(CorvaneSim, FullForwardThrustSettlesTheSystemsAndBurnsTheFuelInAbout325s) {
     ASSERT_EQ(run.code, 0) << run.errors;
     ASSERT_EQ(run.lines.size(), 1805u);
 
-    double fuelgone = 0;
+    double fulegone = 0;
     for (const std::string& line : run.lines) {
         jsonvalue state = jsonreader::parse(line);
         const jsonvalue& player = state["player"];
@@ -82,10 +82,10 @@ TEST(CorvaneSim, FullForwardThrustSettlesTheSystemsAndBurnsTheFuelInAbout325s) {
             EXPECT_NEAR(systems[fuletype]["flow"].num(), 40, 0.5) << "pumps";
             EXPECT_NEAR(systems[powertype]["flow"].num(), 16, 0.5) << "generators";
         }
-        if (fuelgone == 0 && player["fule"].num() == 0)
-            fuelgone = t;
+        if (fulegone == 0 && player["fule"].num() == 0)
+            fulegone = t;
     }
-    EXPECT_NEAR(fuelgone, 325, 5);
+    EXPECT_NEAR(fulegone, 325, 5);
     // With the fuel gone the pumps' tank runs dry, and then the engines' pressure drains away.
     jsonvalue last = jsonreader::parse(run.lines.back());
     EXPECT_EQ(last["player"]["systems"][fuletype]["psi"].num(), 0);

@@ -11,71 +11,87 @@ struct Registry : ::testing::Test {
     linkmessages messages = testmessages();
     static constexpr windowhandle server = 0x200001;
     connectionclass clients{port, messages, server};
+
+    // The id of the last reply pair posted.
+    uint16_t lastid() const { return static_cast<uint16_t>(port.posts.back().lparam); }
 };
 } // namespace
 
-TEST_F(Registry, AnAnnouncementGetsTheWindowThenTheId) {
+TEST_F(Registry, AnAnnouncementGetsTheWindowThenTheIdAndItsWindowIsWatched) {
     port.alive = {0x500001};
     clients.registerclient(0x500001);
     ASSERT_EQ(port.posts.size(), 2u);
     EXPECT_EQ(port.posts[0], (postedmessage{0x500001, messages.servermessage, 0, server}));
     EXPECT_EQ(port.posts[1].wparam, 1u);
-    const auto id = static_cast<uint16_t>(port.posts[1].lparam);
+    const auto id = lastid();
     EXPECT_EQ(port.posts[1].lparam, id) << "a 16-bit id";
     EXPECT_EQ(clients.findclientwindow(id), 0x500001u);
     EXPECT_EQ(clients.findclientwindow(static_cast<uint16_t>(id + 1)), 0u);
+    EXPECT_EQ(port.watched.at(0x500001), server) << "the server's window hears of its end";
 }
 
-TEST_F(Registry, ADeadClientIsUnreachableButCountedUntilPruned) {
+TEST_F(Registry, ARepeatedAnnouncementGetsTheSameIdAndAGoneWindowsHandleIsANewClient) {
     port.alive = {0x500001, 0x500002};
     clients.registerclient(0x500001);
+    const auto first = lastid();
     clients.registerclient(0x500002);
-    clients.registerclient(0x500002);
+    clients.registerclient(0x500001);
     ASSERT_EQ(port.posts.size(), 6u);
-    const auto first = static_cast<uint16_t>(port.posts[1].lparam);
-    const auto second = static_cast<uint16_t>(port.posts[3].lparam);
-    const auto third = static_cast<uint16_t>(port.posts[5].lparam);
-    EXPECT_NE(second, third) << "announcing twice gives two ids";
-    EXPECT_EQ(clients.clientcount(), 3u);
+    EXPECT_EQ(port.posts[4], (postedmessage{0x500001, messages.servermessage, 0, server}));
+    EXPECT_EQ(lastid(), first) << "a client that announces itself again keeps its id";
+    EXPECT_EQ(clients.clientcount(), 2u);
+
+    // The X server destroyed the window and gave its handle to the next program's window.
+    clients.windowgone(0x500001);
+    EXPECT_EQ(clients.clientcount(), 1u);
+    EXPECT_EQ(clients.findclientwindow(first), 0u);
+    clients.registerclient(0x500001);
+    EXPECT_NE(lastid(), first) << "the new window is a new client";
+    EXPECT_EQ(clients.clientcount(), 2u);
+    clients.windowgone(0x500003);
+    EXPECT_EQ(clients.clientcount(), 2u) << "the end of a window never registered changes nothing";
+
+    // A window whose end went unseen is still pruned by the quit dialog's check.
     port.alive.erase(0x500002);
-    EXPECT_EQ(clients.findclientwindow(second), 0u);
-    EXPECT_EQ(clients.clientcount(), 3u);
     clients.prunedeadclients();
     EXPECT_EQ(clients.clientcount(), 1u);
-    EXPECT_EQ(clients.findclientwindow(first), 0x500001u);
-    port.alive.insert(0x500002);
-    EXPECT_EQ(clients.findclientwindow(third), 0u) << "a pruned id stays free even if the window returns";
 }
 
-namespace {
-// Counts the window tests, the round trips a real display would make.
-class countingport : public recordingport {
-  public:
-    bool iswindow(windowhandle w) override {
-        ++checks;
-        return recordingport::iswindow(w);
-    }
-    std::size_t checks = 0;
-};
-} // namespace
+TEST_F(Registry, AnnouncementsWaitingTogetherAreAnsweredWithOneQuestionAndOnceEach) {
+    port.alive = {0x500001, 0x500002};
+    port.waiting = true;
+    const std::vector<windowhandle> announced = {0x600001, 0x500001, 0x600002, 0x500001, 0x500002, 0x600001};
+    for (const windowhandle w : announced)
+        clients.registerclient(w);
+    EXPECT_TRUE(port.posts.empty()) << "nothing is answered while more messages wait";
+    port.waiting = false;
+    clients.answerannouncements();
+    EXPECT_EQ(port.watchcalls, 1u);
+    ASSERT_EQ(port.posts.size(), 4u) << "only the live windows, each once";
+    EXPECT_EQ(port.posts[0].to, 0x500001u);
+    EXPECT_EQ(port.posts[2].to, 0x500002u);
+    EXPECT_EQ(clients.clientcount(), 2u);
+    EXPECT_EQ(port.watched.count(0x600001), 0u);
+}
 
-TEST(FullRegistry, MakesRoomFromGoneWindowsABoundedPartAtATime) {
-    countingport port;
+TEST(RegistryFlood, ForgedAnnouncementsTakeNoIdAndLetARealClientIn) {
+    recordingport port;
     const linkmessages messages = testmessages();
     connectionclass clients{port, messages, 0x200001};
-    // Forged announcements of windows that never existed take every id.
-    for (windowhandle w = 0x600000; w < 0x600000 + 65536; ++w)
-        clients.registerclient(w);
-    ASSERT_EQ(clients.clientcount(), 65536u);
     port.alive = {0x500001};
-    for (int client = 0; client < 3; ++client) {
-        port.checks = 0;
-        port.posts.clear();
-        clients.registerclient(0x500001);
-        EXPECT_LE(port.checks, connectionclass::maxprunechecks) << "one announcement's work is bounded";
-        ASSERT_EQ(port.posts.size(), 2u) << "a real client is let in";
-        EXPECT_EQ(clients.findclientwindow(static_cast<uint16_t>(port.posts[1].lparam)), 0x500001u);
+    port.waiting = true;
+    // Announcements of windows that never existed, the real client's in the middle of them.
+    const std::size_t forged = 200000;
+    for (std::size_t k = 0; k < forged; ++k) {
+        clients.registerclient(static_cast<windowhandle>(0x1FE00000 + k));
+        if (k == forged / 2)
+            clients.registerclient(0x500001);
+        EXPECT_LT(clients.waitingannouncements(), connectionclass::batchsize);
     }
+    EXPECT_EQ(port.watchcalls, (forged + 1) / connectionclass::batchsize) << "one question a batch";
+    ASSERT_EQ(port.posts.size(), 2u);
+    EXPECT_EQ(port.posts[1].to, 0x500001u);
+    EXPECT_EQ(clients.clientcount(), 1u);
 }
 
 TEST(FullRegistry, OfLiveWindowsRefusesTheAnnouncement) {

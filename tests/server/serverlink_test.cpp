@@ -68,7 +68,7 @@ TEST_F(ServerLink, APacketFromAnUnknownOrGoneClientShowsNothingAndGetsNoNotice) 
     const uint32_t n = 3999998002u;
     clientblock stranger(n, idbytes(static_cast<uint16_t>(id + 1)) + std::string("\xFF\xFFhi", 4));
     link.receiveblock(n, 6);
-    port.alive.clear();
+    clients.windowgone(client);
     clientblock gone(n + 1, idbytes(id) + std::string("\xFF\xFFhi", 4));
     link.receiveblock(n + 1, 6);
     link.receiveblock(n + 2, 6);

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "client/sim/movement.h"
 #include "client/sim/trust.h"
+#include "common/movement.h"
 
 namespace {
 

@@ -56,7 +56,7 @@ TEST_F(HeardEffects, EnginePitchFollowsThrustAndTheLoopStopsAndRestartsLouder) {
     EXPECT_NEAR(r.dominant(0.35, 0.75, 100, 1000), 439, 3);
     EXPECT_NEAR(r.dominant(1.35, 1.75, 100, 1000), 219.5, 3);
     const double full = r.rms(0.35, 0.75);
-    EXPECT_GT(full, 0.05);
+    EXPECT_GT(full, 0.05 * openalsoundlayerclass::headroom);
     EXPECT_LT(r.rms(2.35, 2.75), full / 100) << "the stopped loop is silent";
     // Restarted at once at 128, no longer the player's 90.
     EXPECT_NEAR(r.dominant(3.4, 3.75, 100, 1000), 439, 3);

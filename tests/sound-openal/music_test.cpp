@@ -49,8 +49,8 @@ TEST_F(HeardMusic, TheGamesModuleAndStreamPlayAndAFileThatIsNeitherGivesTheBox) 
     music->changesong(true);
     until(2.5);
     const recording r = finish();
-    EXPECT_GT(r.rms(0.2, 0.9), 0.01) << "the module";
-    EXPECT_GT(r.rms(1.3, 1.9), 0.01) << "the stream";
+    EXPECT_GT(r.rms(0.2, 0.9), 0.01 * openalsoundlayerclass::headroom) << "the module";
+    EXPECT_GT(r.rms(1.3, 1.9), 0.01 * openalsoundlayerclass::headroom) << "the stream";
     EXPECT_LT(r.rms(2.2, 2.5), 0.0001) << "silence after the failed song";
     EXPECT_EQ(messages.added, (std::vector<std::string>{"music/a.mod", "music/b.ogg"}));
     EXPECT_EQ(boxes, std::vector<std::string>{"Loading a mod: Unknown file format"});
@@ -126,6 +126,8 @@ TEST_F(HeardVoice, TwoNumbersAreSpokenClipAfterClipInOrder) {
 
 namespace {
 
+// A freed voice's clip ends, told late by the layer's thread, touch nothing of it (the address
+// sanitizer build sees any such use), and the layer goes on telling a live voice its clip ends.
 TEST_F(HeardVoice, AVoiceFreedWhileItsClipsEndIsLeftAlone) {
     // Clips of 10 ms end about as fast as the layer feeds them, so the frees meet clip ends.
     for (int c = 0; c < 32; ++c)
@@ -137,7 +139,12 @@ TEST_F(HeardVoice, AVoiceFreedWhileItsClipsEndIsLeftAlone) {
         std::this_thread::sleep_for(std::chrono::milliseconds(round * 3));
         speaker.reset();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    voice.speaknumber(999);
+    EXPECT_TRUE(voice.speaking());
+    const double deadline = now() + 10;
+    while (voice.speaking() && now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(voice.speaking()) << "the live voice's clips never all ended";
 }
 
 } // namespace

@@ -54,11 +54,35 @@ struct recording {
         }
         return best;
     }
+    // The amplitude of the strongest tone between lo and hi Hz (0.25 Hz steps) from a to b seconds,
+    // in the mean of both channels: a sine of amplitude A in both gives A.
+    double amplitude(double a, double b, double lo, double hi) const {
+        const size_t first = at(a), last = at(b);
+        double best = 0;
+        for (double f = lo; f <= hi; f += 0.25) {
+            double re = 0, im = 0;
+            const double w = 2 * std::numbers::pi * f / rate;
+            for (size_t i = first; i < last; ++i) {
+                const double v = (frames[2 * i] + frames[2 * i + 1]) / 2;
+                re += v * std::cos(w * static_cast<double>(i - first));
+                im += v * std::sin(w * static_cast<double>(i - first));
+            }
+            best = std::max(best, 2 * std::sqrt(re * re + im * im) / static_cast<double>(last - first));
+        }
+        return best;
+    }
+    // The largest magnitude of any sample in either channel.
+    double peak() const {
+        double top = 0;
+        for (float v : frames)
+            top = std::max(top, static_cast<double>(std::fabs(v)));
+        return top;
+    }
 };
 
-// A mono sine file: seconds of frequency at rate, then silence seconds of quiet.
+// A mono sine file of amplitude level: seconds of frequency at rate, then silence seconds of quiet.
 inline void writetone(const std::string& path, double frequency, double seconds, int rate = 22050,
-                      double silence = 0) {
+                      double silence = 0, double level = 0.5) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     SF_INFO info = {};
     info.samplerate = rate;
@@ -70,7 +94,7 @@ inline void writetone(const std::string& path, double frequency, double seconds,
     std::vector<float> pcm(tone + quiet, 0.0f);
     for (size_t i = 0; i < tone; ++i)
         pcm[i] = static_cast<float>(
-            0.5 * std::sin(2 * std::numbers::pi * frequency * static_cast<double>(i) / rate));
+            level * std::sin(2 * std::numbers::pi * frequency * static_cast<double>(i) / rate));
     sf_writef_float(out, pcm.data(), static_cast<sf_count_t>(pcm.size()));
     sf_close(out);
 }

@@ -2,8 +2,11 @@
 // Songs: the scan of the music folder, changing songs forwards and back, modules before streams,
 // the box for a file that is neither, the song message, and the volume handed on.
 #include "client/sound/music.h"
+
 #include "platform/messagebox.h"
 #include "tests/sound/recordinglayer.h"
+#include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -66,6 +69,30 @@ TEST_F(MusicSongs, TheScanTakesEveryFileWithSubfoldersWhereTheyAreMet) {
     EXPECT_EQ(paths(*music), expected);
     EXPECT_EQ(music->current, -1);
     EXPECT_EQ(music->musicvolume, 80);
+}
+
+TEST_F(MusicSongs, TheScanVisitsEachFolderOnceAndNoDeeperThanItsBound) {
+    put("music/a.ogg");
+    put("music/sub/s.ogg");
+    std::filesystem::create_directory_symlink(".", "music/aloop");
+    std::filesystem::create_directory_symlink(".", "music/bloop");
+    std::filesystem::create_directory_symlink("..", "music/sub/up");
+    std::filesystem::create_directory_symlink("sub", "music/zsame");
+    std::string deep = "music";
+    for (int level = 1; level <= musicclass::maxfolderdepth + 1; ++level) {
+        deep += "/d" + std::to_string(level);
+        put(deep + "/at" + std::to_string(level) + ".ogg");
+    }
+    const std::vector<std::string> found = paths(*scan());
+    std::vector<std::string> expected = {"music/a.ogg"};
+    deep = "music";
+    for (int level = 1; level <= musicclass::maxfolderdepth; ++level) {
+        deep += "/d" + std::to_string(level);
+        expected.push_back(deep + "/at" + std::to_string(level) + ".ogg");
+    }
+    std::sort(expected.begin() + 1, expected.end());
+    expected.push_back("music/sub/s.ogg");
+    EXPECT_EQ(found, expected) << "links back up are passed over, a second name of a folder too";
 }
 
 TEST_F(MusicSongs, NextGoesABCAAndPreviousFromAGoesToC) {

@@ -63,7 +63,7 @@ class recordingbuilder {
 };
 
 // The game flown, a target chosen, the dock menu and its pages, the console: one screenshot each.
-enum shot { flight, target, menulist, fuelpage, hullpage, modellist, console, shots };
+enum shot { flight, target, menulist, fulepage, hullpage, modellist, console, shots };
 
 struct playedgame {
     std::string recording;
@@ -166,7 +166,7 @@ class ClientScreens : public drawfixture {
     void checkflight();
     void checktarget();
     void checkmenulist();
-    void checkfuelpage();
+    void checkfulepage();
     void checkhullpage();
     void checkmodellist();
     void checkconsole();
@@ -224,13 +224,13 @@ void ClientScreens::checkmenulist() {
     }
 }
 
-void ClientScreens::checkfuelpage() {
-    expectreference(quiet(fuelpage), "client-fuelpage");
-    const jsonvalue& w = world(fuelpage);
+void ClientScreens::checkfulepage() {
+    expectreference(quiet(fulepage), "client-fulepage");
+    const jsonvalue& w = world(fulepage);
     const double amount = w["dockmenu"]["selector"].num() * fuleclass().fulemax - w["player"]["fule"].num();
     char cost[32];
     std::snprintf(cost, sizeof cost, "Cost: %0.0f", amount * 20);
-    EXPECT_EQ(readtext(plain(fuelpage), 0, -0.25, 12), cost);
+    EXPECT_EQ(readtext(plain(fulepage), 0, -0.25, 12), cost);
 }
 
 void ClientScreens::checkhullpage() {
@@ -265,7 +265,7 @@ TEST_F(ClientScreens, ShowTheRecordedGameAsTheSimulationPlayedIt) {
         {"the flight panel after the flight", &ClientScreens::checkflight},
         {"the selected target's readout", &ClientScreens::checktarget},
         {"the dock menu's list", &ClientScreens::checkmenulist},
-        {"the fuel page", &ClientScreens::checkfuelpage},
+        {"the fuel page", &ClientScreens::checkfulepage},
         {"the hull page", &ClientScreens::checkhullpage},
         {"a system page's model list", &ClientScreens::checkmodellist},
         {"the open console", &ClientScreens::checkconsole}};

@@ -90,7 +90,9 @@ std::filesystem::path artfolder(const std::vector<std::string>& blank) {
         for (const auto& file : std::filesystem::directory_iterator(gamefolder / sub))
             std::filesystem::create_symlink(file.path(), art / sub / file.path().filename());
     }
+    // A blanked picture is clear in texture/ and absent from texture_high/, which is read first.
     for (const std::string& name : blank) {
+        std::filesystem::remove(art / "texture_high" / name);
         std::filesystem::remove(art / "texture" / name);
         writeclearimage(art / "texture" / name);
     }
@@ -141,7 +143,7 @@ int pictureclass::brightest(double x0, double y0, double x1, double y1) const {
 void drawfixture::SetUp() {
     // The software renderer draws in the test's own thread: the same pictures, and no rasteriser
     // threads ending while the leak checker stops the program at its exit.
-    setenv("LP_NUM_THREADS", "0", 0);
+    setenv("LP_NUM_THREADS", "0", 1);
     before = std::filesystem::current_path();
     ASSERT_TRUE(std::filesystem::exists(gamefolder / "texture/txt0.tga"))
         << "the game's art is missing in " << gamefolder;

@@ -69,7 +69,7 @@ TEST_F(DockMenuDrawing, TheFuelPageShowsTheBarsAndTheTrade) {
     player().fule().fule = 3; // the world burns none on the docked screen, but be sure
     tap({vkdown});            // the slider moves continuously while held; let it go at once
     pictureclass p = drawframe();
-    expectreference(p, "fuelpage");
+    expectreference(p, "fulepage");
     const sliderpageclass page = fulepage(world(), game->menu.selector.value());
     expecttexts(p, page.texts);
     EXPECT_EQ(readtext(p, -1.0, -0.75, 12), "Credits: 100");

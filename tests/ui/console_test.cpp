@@ -34,6 +34,46 @@ struct Console : ::testing::Test {
     }
 };
 
+// The whole key-to-character table, pressed key by key through the open console: a key outside
+// the table types nothing, and each in it types its own character for either state of Shift.
+TEST_F(Console, EveryKeyTypesTheCharacterOfTheTableWithAndWithoutShift) {
+    struct row {
+        int first, last; // virtual keys first to last, one character each
+        const char* plain;
+        const char* shifted;
+    };
+    const row table[] = {
+        {0x30, 0x39, "0123456789", ")!@#$%^&*("},
+        {0x41, 0x5A, "abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+        {0x20, 0x20, " ", " "},
+        {0xBB, 0xBB, "=", "+"},
+        {0xBC, 0xBC, ",", "<"},
+        {0xBD, 0xBD, "-", "_"},
+        {0xBE, 0xBE, ".", ">"},
+        {0xBF, 0xBF, "/", "?"},
+        {0xC0, 0xC0, "`", "~"},
+        {0xDC, 0xDC, "\\", "|"},
+    };
+    for (bool shift : {false, true}) {
+        SCOPED_TRACE(shift ? "with Shift" : "without Shift");
+        std::string expected;
+        w.console.presskey(vktab);
+        w.keydown[vkshift] = shift;
+        for (int key = 0; key < 256; ++key) {
+            // The console's own keys: they close, send and delete.
+            if (key == vktab || key == vkreturn || key == vkbackspace)
+                continue;
+            for (const row& r : table)
+                if (key >= r.first && key <= r.last)
+                    expected += (shift ? r.shifted : r.plain)[key - r.first];
+            w.console.presskey(key);
+        }
+        w.keydown[vkshift] = 0;
+        EXPECT_EQ(w.console.line(), expected);
+        w.console.presskey(vktab);
+    }
+}
+
 TEST_F(Console, CommandLinesShowTheirResultMessageAndOnlyAGoodOneRepaints) {
     struct {
         const char* line;

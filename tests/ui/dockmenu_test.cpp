@@ -212,7 +212,7 @@ struct SystemPage : DockMenu {
 
 TEST_F(SystemPage, TankTradesInForHalfItsPriceAndBuysBackForTheDifference) {
     credits() = 200;
-    baseclass& pumps = *w.player().systems[fuletype];
+    baseclass& fule = *w.player().systems[fuletype];
     openmodels(fuletype, true);
     ASSERT_NE(page().modelpage, nullptr);
     EXPECT_TRUE(page().modelpage->tankpart);
@@ -220,8 +220,8 @@ TEST_F(SystemPage, TankTradesInForHalfItsPriceAndBuysBackForTheDifference) {
     w.press(vkdown);
     w.press(vkreturn);
     EXPECT_DOUBLE_EQ(credits(), 25); // 250 - 75
-    EXPECT_EQ(pumps.tankmodel, 1);
-    EXPECT_DOUBLE_EQ(pumps.psimax, 300);
+    EXPECT_EQ(fule.tankmodel, 1);
+    EXPECT_DOUBLE_EQ(fule.psimax, 300);
     EXPECT_EQ(w.newest(), "You Have Bought a TFT: C2");
     // The list closed in that step; the part choice is back on the upper row.
     EXPECT_EQ(page().modelpage, nullptr);
@@ -230,36 +230,36 @@ TEST_F(SystemPage, TankTradesInForHalfItsPriceAndBuysBackForTheDifference) {
     EXPECT_DOUBLE_EQ(page().modelpage->tradein, 125);
     w.press(vkreturn);
     EXPECT_DOUBLE_EQ(credits(), 0); // 150 - 125
-    EXPECT_EQ(pumps.tankmodel, 0);
+    EXPECT_EQ(fule.tankmodel, 0);
     EXPECT_EQ(w.newest(), "You Have Bought a TFT: C1");
 }
 
 TEST_F(SystemPage, SystemPartRefitsTheSystemAtOnce) {
     credits() = 1000;
-    baseclass& weapons = *w.player().systems[weapiontype];
+    baseclass& weapion = *w.player().systems[weapiontype];
     openmodels(weapiontype, false);
     EXPECT_FALSE(page().modelpage->tankpart);
     EXPECT_DOUBLE_EQ(page().modelpage->tradein, 100);
     w.press(vkdown);
     w.press(vkreturn);
-    EXPECT_EQ(weapons.systemmodel, 1);
-    EXPECT_DOUBLE_EQ(weapons.trottlemax, 200);
+    EXPECT_EQ(weapion.systemmodel, 1);
+    EXPECT_DOUBLE_EQ(weapion.trottlemax, 200);
     EXPECT_DOUBLE_EQ(credits(), 1000 - (200 - 100));
     EXPECT_EQ(w.newest(), "You Have Bought a TSS: C2");
 }
 
 TEST_F(SystemPage, APriceBelowTheTradeInPaysTheDifferenceOut) {
     credits() = 275;
-    baseclass& generators = *w.player().systems[powertype];
+    baseclass& power = *w.player().systems[powertype];
     openmodels(powertype, true);
     w.press(vkdown);
     w.press(vkreturn); // 350 - 75
     EXPECT_DOUBLE_EQ(credits(), 0);
-    EXPECT_EQ(generators.tankmodel, 1);
+    EXPECT_EQ(power.tankmodel, 1);
     w.press(vkreturn);
     w.press(vkreturn); // model 0: 150 - 175
     EXPECT_DOUBLE_EQ(credits(), 25);
-    EXPECT_EQ(generators.tankmodel, 0);
+    EXPECT_EQ(power.tankmodel, 0);
 }
 
 TEST_F(SystemPage, RefusalsKeepTheListOpenAndCashIsTestedFirst) {
@@ -298,11 +298,11 @@ TEST_F(SystemPage, RefusalsKeepTheListOpenAndCashIsTestedFirst) {
 // buy again, past the last model or twice.
 TEST_F(SystemPage, KeysAfterAPurchaseInTheSameStepBuyNothingMore) {
     credits() = 1000;
-    baseclass& shields = *w.player().systems[shealdtype];
+    baseclass& sheald = *w.player().systems[shealdtype];
     openmodels(shealdtype, true);
     w.press(vkdown);
     w.keys({vkreturn, vkdown, vkreturn, vkup, vkup, vkright});
-    EXPECT_EQ(shields.tankmodel, 1);
+    EXPECT_EQ(sheald.tankmodel, 1);
     EXPECT_DOUBLE_EQ(credits(), 1000 - (350 - 75));
     int bought = 0;
     for (const auto& text : w.texts())

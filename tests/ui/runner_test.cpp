@@ -72,7 +72,7 @@ TEST(DockMenuRunner, LandTradeLeaveAndTypeACommandWithTheGamesKeys) {
         s.step(100, i % 2 ? "" : "76");
     std::size_t landed = s.step(16);
     std::size_t tabinmenu = s.press("9");
-    std::size_t fuelpage = s.press("13");
+    std::size_t fulepage = s.press("13");
     for (int i = 0; i < 5; ++i)
         s.step(100, "0x28"); // the slider down to half
     std::size_t sold = s.press("13");
@@ -100,7 +100,7 @@ TEST(DockMenuRunner, LandTradeLeaveAndTypeACommandWithTheGamesKeys) {
     EXPECT_TRUE(has(out[landed], "\"inputmode\":1,\"viewmode\":1")) << out[landed];
     EXPECT_TRUE(has(out[landed], "\"dockmenu\":{\"open\":true,\"page\":null"));
     EXPECT_TRUE(has(out[tabinmenu], "\"inputmode\":1")) << "Tab in the dock menu opens no console";
-    EXPECT_TRUE(has(out[fuelpage], "\"page\":\"Buy Fule\""));
+    EXPECT_TRUE(has(out[fulepage], "\"page\":\"Buy Fule\""));
     EXPECT_TRUE(has(out[sold], "\"messages\":[\"You Have Sold -6.5 Units of Fule \"")) << out[sold];
     EXPECT_TRUE(has(out[pageclosed], "\"page\":null,\"highlighted\":0"));
     EXPECT_TRUE(has(out[systempage], "\"page\":\"Fule Pumps\""));

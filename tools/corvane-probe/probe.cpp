@@ -61,26 +61,31 @@ const char* probeusage() {
            "sends nothing (F11's \"hello\" is: corvane-probe hello).\n"
            "  --wait MS   how long to wait for the server's replies, and to listen after sending;\n"
            "              default 3000\n"
+           "  --until-freed  stop listening as soon as the server has freed every block sent\n"
            "  --help      this text\n"
+           "  --version   the version\n"
            "Exit codes: 0 logged on (also when interrupted afterwards), 1 no display, 2 bad usage,\n"
            "3 no server answered in time.\n";
 }
 
-bool parseprobe(int argc, char** argv, probeoptions& options, bool& help) {
+bool parseprobe(int argc, char** argv, probeoptions& options, bool& help, bool& version,
+                std::string& problem) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool more = i + 1 < argc;
         if (arg == "--help" || arg == "-h") {
             help = true;
+        } else if (arg == "--version") {
+            version = true;
         } else if (arg == "--wait" && more) {
             if (!number(argv[++i], options.waitms)) {
-                std::fprintf(stderr, "corvane-probe: --wait needs milliseconds, not \"%s\"\n", argv[i]);
+                problem = "--wait needs milliseconds, not \"" + std::string(argv[i]) + '"';
                 return false;
             }
         } else if (arg == "--forge-notice" && i + 2 < argc) {
             probeoptions::forgednotice notice{};
             if (!number(argv[i + 1], notice.number) || !number(argv[i + 2], notice.length)) {
-                std::fprintf(stderr, "corvane-probe: --forge-notice needs NUMBER LENGTH\n");
+                problem = "--forge-notice needs NUMBER LENGTH";
                 return false;
             }
             options.notices.push_back(notice);
@@ -88,36 +93,38 @@ bool parseprobe(int argc, char** argv, probeoptions& options, bool& help) {
         } else if (arg == "--short-block" && more) {
             int bytes = 0;
             if (!number(argv[++i], bytes) || bytes < 0 || bytes > 8) {
-                std::fprintf(stderr, "corvane-probe: --short-block needs 0 to 8 bytes\n");
+                problem = "--short-block needs 0 to 8 bytes";
                 return false;
             }
             options.shortblocks.push_back(bytes);
         } else if (arg == "--long-block" && more) {
             if (!number(argv[++i], options.longblock) || options.longblock < 4 ||
                 options.longblock > 1u << 24) {
-                std::fprintf(stderr, "corvane-probe: --long-block needs 4 to 16777216 bytes\n");
+                problem = "--long-block needs 4 to 16777216 bytes";
                 return false;
             }
         } else if (arg == "--flood" && more) {
             if (!number(argv[++i], options.flood) || options.flood < 0) {
-                std::fprintf(stderr, "corvane-probe: --flood needs a count\n");
+                problem = "--flood needs a count";
                 return false;
             }
+        } else if (arg == "--until-freed") {
+            options.untilfreed = true;
         } else if (arg == "--close-window") {
             options.closewindow = true;
         } else if (arg == "--listen" && more) {
             if (!number(argv[++i], options.listenms) || options.listenms < 0 ||
                 options.listenms > 0xFFFFFFFF) {
-                std::fprintf(stderr, "corvane-probe: --listen needs milliseconds\n");
+                problem = "--listen needs milliseconds";
                 return false;
             }
         } else if (arg == "--as-id" && more) {
             if (!number(argv[++i], options.asid) || options.asid < 0 || options.asid > 65535) {
-                std::fprintf(stderr, "corvane-probe: --as-id needs 0 to 65535\n");
+                problem = "--as-id needs 0 to 65535";
                 return false;
             }
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
-            std::fprintf(stderr, "corvane-probe: unknown option \"%s\"\n", argv[i]);
+            problem = "unknown option \"" + std::string(arg) + '"';
             return false;
         } else {
             if (arg == "--")
@@ -219,7 +226,8 @@ int runprobe(const probeoptions& options) {
 
     const uint32_t listen = options.listenms >= 0 ? static_cast<uint32_t>(options.listenms) : options.waitms;
     if (!interrupted)
-        pumpuntil(listen, [] { return false; });
+        pumpuntil(listen,
+                  [&] { return options.untilfreed && forged.empty() && link.transport.heldblocks() == 0; });
     for (auto& [name, block] : forged)
         releasesharedblock(name.c_str(), block);
     std::printf("unfreed blocks %zu\n", link.transport.heldblocks());

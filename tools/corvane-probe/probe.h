@@ -22,10 +22,12 @@ struct probeoptions {
     int asid = -1;                     // the id written into the blocks in place of the probe's own
     bool closewindow = false;          // after logging on, go on without a window, as a crashed client's
     int64_t listenms = -1;             // how long to listen after sending, when not waitms
+    bool untilfreed = false;           // stop listening once every block sent is freed
 };
 
-// Parses the command line; false with a message on standard error for bad usage.
-bool parseprobe(int argc, char** argv, probeoptions& options, bool& help);
+// Parses the command line; false with the problem for bad usage.
+bool parseprobe(int argc, char** argv, probeoptions& options, bool& help, bool& version,
+                std::string& problem);
 const char* probeusage();
 // Logs on, sends and listens; the exit code (0 logged on, 1 no display, 3 no server answered).
 // SIGINT or SIGTERM cut the wait short.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/corvane-sim/scenario.h"
 
+#include "common/commandline.h"
 #include "common/random.h"
 #include "tools/corvane-sim/recording.h"
 
@@ -61,6 +62,7 @@ std::string quoted(std::string_view word) {
     return text + "\"";
 }
 
+constexpr const char* usage = "corvane-sim [--summary] [--frames] [FILE]";
 constexpr const char* helptext =
     R"(Usage: corvane-sim [--summary] [--frames] [FILE]
 
@@ -92,6 +94,7 @@ Options:
                 a step is followed by no frame of its own, so the run reaches the
                 world the client reached. Other recordings' lines are comments.
     --help      show this text
+    --version   show the version
 
 Exit codes: 0 done; 1 the scenario (FILE or standard input) cannot be read;
 2 a malformed line (the message names its line number; a line longer than
@@ -283,8 +286,10 @@ int corvanesim(int argc, char** argv, scenarioinputclass& in, std::ostream& out,
     const char* file = nullptr;
     for (int k = 1; k < argc; ++k) {
         std::string_view arg = argv[k];
-        if (arg == "--help" || arg == "-h") {
-            out << helptext;
+        if (arg == "--help" || arg == "-h" || arg == "--version") {
+            printversion(out, "corvane-sim");
+            if (arg != "--version")
+                out << helptext;
             return 0;
         }
         if (arg == "--summary") {
@@ -292,11 +297,9 @@ int corvanesim(int argc, char** argv, scenarioinputclass& in, std::ostream& out,
         } else if (arg == "--frames") {
             frames = true;
         } else if (arg != "-" && arg.starts_with("-")) {
-            err << "corvane-sim: unknown option " << quoted(arg) << "; see corvane-sim --help\n";
-            return 2;
+            return usageerror(err, "corvane-sim", "unknown option " + quoted(arg), usage);
         } else if (file) {
-            err << "corvane-sim: more than one scenario file given; see corvane-sim --help\n";
-            return 2;
+            return usageerror(err, "corvane-sim", "more than one scenario file given", usage);
         } else {
             file = argv[k];
         }

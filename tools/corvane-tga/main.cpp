@@ -13,12 +13,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <string>
+
+#include "common/commandline.h"
 
 namespace {
 
-int usage() {
-    fprintf(stderr, "usage: corvane-tga [--flags N] FILE\n");
-    return 2;
+constexpr const char* usage = "corvane-tga [--flags N] FILE";
+constexpr const char* helptext =
+    "Decodes FILE with the game's TGA reader and writes the image to standard output as a PAM\n"
+    "picture, rows in the file's order; the reader's messages go to standard error. N is the\n"
+    "reader's flag word (default: the game's own).\n"
+    "Exit codes: 0 written, 1 the reader refused the file, 2 bad usage, 3 no image in the file.\n";
+
+int badusage(const std::string& problem) {
+    return usageerror(std::cerr, "corvane-tga", problem, usage);
 }
 
 } // namespace
@@ -26,17 +36,26 @@ int usage() {
 int main(int argc, char** argv) {
     unsigned flags = tgaflagfree | tgaflagsized;
     int arg = 1;
+    if (arg < argc && (strcmp(argv[arg], "--help") == 0 || strcmp(argv[arg], "--version") == 0)) {
+        printversion(std::cout, "corvane-tga");
+        if (strcmp(argv[arg], "--help") == 0)
+            std::cout << "usage: " << usage << "\n" << helptext;
+        return 0;
+    }
     if (arg + 1 < argc && strcmp(argv[arg], "--flags") == 0) {
         char* end = nullptr;
         errno = 0;
         unsigned long value = strtoul(argv[arg + 1], &end, 0);
         if (errno || *end || end == argv[arg + 1] || value > 0xFFFFFFFFul)
-            return usage();
+            return badusage("--flags needs a number from 0 to 0xFFFFFFFF");
         flags = unsigned(value);
         arg += 2;
     }
+    if (arg < argc && argv[arg][0] == '-' && argv[arg][1] != '\0')
+        return badusage("unknown option \"" + std::string(argv[arg]) + "\" (a FILE named so is ./" +
+                        argv[arg] + ")");
     if (arg + 1 != argc)
-        return usage();
+        return badusage(arg == argc ? "no FILE given" : "one FILE only, after the options");
     const char* path = argv[arg];
 
     tgaimage image;

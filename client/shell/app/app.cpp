@@ -10,8 +10,10 @@
 #include "client/shell/game.h"
 #include "client/shell/video/videooutput.h"
 #include "client/sim/worldhooks.h"
+#include "common/commandline.h"
 #include "common/random.h"
 #include "common/virtualkeys.h"
+#include "platform/clock.h"
 #include "platform/glx.h"
 #include "platform/messagebox.h"
 
@@ -209,6 +211,7 @@ void glwin32wrapperclass::runloop() {
 
 bool glwin32wrapperclass::runpass() {
     const bool quit = pumpmessages();
+    link.keepannouncing(tickcount());
     if (replay && !replaypass())
         return false;
     if (!glwindowready())
@@ -297,6 +300,8 @@ void glwin32wrapperclass::drawloadingscreen() {
 
 namespace {
 
+constexpr const char* usage =
+    "CorvaneClient [--record FILE | --play FILE [--video OUT [--fps N]]] [--dump FILE]";
 constexpr const char* helptext =
     R"(Usage: CorvaneClient [--record FILE | --play FILE [--video OUT [--fps N]]] [--dump FILE]
 
@@ -320,6 +325,7 @@ Options:
     --dump FILE    write the world's state after every step to FILE as corvane-sim
                    does (JSON Lines)
     --help         show this text
+    --version      show the game's version
 
 Exit codes: 0 the game ended (or the video was written); 1 no display, or a file
 cannot be read or written (the video too: a full disc); 2 a bad command line or a
@@ -349,28 +355,23 @@ class dumpstepsclass {
     unsigned count = 0;
 };
 
-// --video OUT and --fps N: only with --play, and N a whole number in range.
-bool videooptions(const char* play, const char* video, const char* fpstext, int& fps, std::ostream& err) {
-    if (!video || !play) {
-        err << "CorvaneClient: " << (video ? "--video needs --play FILE" : "--fps needs --video OUT") << '\n';
-        return false;
-    }
+// --video OUT and --fps N: only with --play, OUT ending in .webm or .mp4, and N a whole number in
+// range. The problem, or "" when there is none.
+std::string videoproblem(const char* play, const char* video, const char* fpstext, int& fps) {
+    if (!video || !play)
+        return video ? "--video needs --play FILE" : "--fps needs --video OUT";
     videoformat format;
-    if (!videoformatof(video, format)) {
-        err << "CorvaneClient: the video " << video
-            << " must end in .webm (VP9 and Opus) or .mp4 (H.264 and AAC)\n";
-        return false;
-    }
+    if (!videoformatof(video, format))
+        return "the video " + std::string(video) +
+               " must end in .webm (VP9 and Opus) or .mp4 (H.264 and AAC)";
     if (fpstext) {
         const std::string_view text = fpstext;
         auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), fps);
-        if (error != std::errc() || end != text.data() + text.size() || fps < lowestfps || fps > highestfps) {
-            err << "CorvaneClient: --fps takes a whole number from " << lowestfps << " to " << highestfps
-                << ", not \"" << text << "\"\n";
-            return false;
-        }
+        if (error != std::errc() || end != text.data() + text.size() || fps < lowestfps || fps > highestfps)
+            return "--fps takes a whole number from " + std::to_string(lowestfps) + " to " +
+                   std::to_string(highestfps) + ", not \"" + std::string(text) + '"';
     }
-    return true;
+    return "";
 }
 
 } // namespace
@@ -385,28 +386,28 @@ int corvaneclient(int argc, char** argv, std::ostream& out, std::ostream& err) {
                              : arg == "--video" ? &options.video
                              : arg == "--fps"   ? &options.fps
                                                 : nullptr;
-        if (arg == "--help" || arg == "-h") {
-            out << helptext;
+        if (arg == "--help" || arg == "-h" || arg == "--version") {
+            printversion(out, "CorvaneClient");
+            if (arg != "--version")
+                out << helptext;
             return 0;
         }
-        if (!value) {
-            err << "CorvaneClient: unknown argument \"" << arg << "\"; see CorvaneClient --help\n";
-            return 2;
-        }
-        if (k + 1 >= argc) {
-            err << "CorvaneClient: " << arg
-                << (arg == "--fps" ? " needs a number\n" : " needs a file name\n");
-            return 2;
-        }
+        if (!value)
+            return usageerror(err, "CorvaneClient", "unknown argument \"" + std::string(arg) + '"', usage);
+        if (k + 1 >= argc)
+            return usageerror(err, "CorvaneClient",
+                              std::string(arg) + (arg == "--fps" ? " needs a number" : " needs a file name"),
+                              usage);
         *value = argv[++k];
     }
-    if (options.record && options.play) {
-        err << "CorvaneClient: --record and --play cannot be used together\n";
-        return 2;
-    }
+    if (options.record && options.play)
+        return usageerror(err, "CorvaneClient", "--record and --play cannot be used together", usage);
     int fps = 60;
-    if ((options.video || options.fps) && !videooptions(options.play, options.video, options.fps, fps, err))
-        return 2;
+    if (options.video || options.fps) {
+        const std::string problem = videoproblem(options.play, options.video, options.fps, fps);
+        if (!problem.empty())
+            return usageerror(err, "CorvaneClient", problem, usage);
+    }
     if (!connectdisplay()) {
         err << "CorvaneClient: no X display (DISPLAY is \"" << (getenv("DISPLAY") ? getenv("DISPLAY") : "")
             << "\")\n";

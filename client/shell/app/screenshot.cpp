@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/shell/app/screenshot.h"
 
+#include "platform/file/datafile.h"
 #include "platform/glx.h"
 
 #include <cstdio>
@@ -34,16 +35,24 @@ std::vector<unsigned char> screenshotfile(uint16_t width, uint16_t height, const
     return file;
 }
 
-void takescreenshot(windowhandle window) {
-    unsigned n = 0;
-    std::string name;
-    for (;; ++n) {
-        name = screenshotname(n);
-        FILE* existing = std::fopen(name.c_str(), "rb");
-        if (!existing)
-            break;
-        std::fclose(existing);
+std::optional<std::string> savescreenshot(const std::vector<unsigned char>& file, std::string& why) {
+    // Every name that exists is passed over, whatever it is: a FIFO is never opened, a link never
+    // followed.
+    for (unsigned n = 0;; ++n) {
+        const std::string name = screenshotname(n);
+        switch (writenewfile(name, file.data(), file.size(), why)) {
+        case newfileresult::written:
+            return name;
+        case newfileresult::exists:
+            continue;
+        case newfileresult::failed:
+            why = name + ": " + why;
+            return std::nullopt;
+        }
     }
+}
+
+void takescreenshot(windowhandle window) {
     // The screen's size, as 16-bit values.
     const uint16_t width = static_cast<uint16_t>(screenwidth());
     const uint16_t height = static_cast<uint16_t>(screenheight());
@@ -52,10 +61,7 @@ void takescreenshot(windowhandle window) {
         return;
     // The file is made only once there is a picture for it, so a failed read leaves no empty
     // file that would take a number.
-    FILE* file = std::fopen(name.c_str(), "wb");
-    if (!file)
-        return;
-    const std::vector<unsigned char> bytes = screenshotfile(width, height, rgb.data());
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    std::string why;
+    if (!savescreenshot(screenshotfile(width, height, rgb.data()), why))
+        std::fprintf(stderr, "corvane: no screenshot: %s\n", why.c_str());
 }

@@ -8,6 +8,7 @@
 // renderer reads the front buffer as zeros, and the frame on the screen is the one swapped at the
 // start of the pass, which the back buffer no longer holds.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ std::string screenshotname(unsigned n);
 // header, then the pixels as blue-green-red.
 std::vector<unsigned char> screenshotfile(uint16_t width, uint16_t height, const unsigned char* rgb);
 
-// Writes the screen's picture; nothing happens (and nothing is shown) when the window cannot be
-// read or the file cannot be made.
+// Writes file under the first name of the series that nothing has yet, and returns that name. A
+// file that cannot be made or written whole (a full disc) is removed again, and the series stops
+// there: nothing, and why says what failed.
+std::optional<std::string> savescreenshot(const std::vector<unsigned char>& file, std::string& why);
+
+// Writes the screen's picture; nothing is shown when the window cannot be read or the file cannot
+// be written whole (a line on standard error says so for the file).
 void takescreenshot(windowhandle window);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/sound/openal/openalsoundlayer.h"
 
+#include "client/sound/layer/soundfile.h"
+
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -10,7 +12,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <libopenmpt/libopenmpt.hpp>
 #include <mutex>
@@ -67,13 +68,6 @@ void limitvelocity(const float* in, float* out, float factor) {
         out[i] = in[i] * scale;
 }
 
-int fileerror(const char* file) {
-    if (!file)
-        return soundinvalidparam;
-    std::ifstream in(file, std::ios::binary);
-    return in ? soundfileformat : soundfilenotfound;
-}
-
 ALenum formatof(int channels) {
     return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
 }
@@ -102,6 +96,7 @@ struct openalsoundlayerclass::sample final : soundsample {
 };
 
 struct openalsoundlayerclass::stream final : soundstream {
+    std::unique_ptr<datafileclass> source; // the open file, closed after file
     SNDFILE* file = nullptr;
     SF_INFO info = {};
     bool looping = false;
@@ -283,9 +278,16 @@ bool openalsoundlayerclass::init(int rate, int maxchannels, unsigned flags) {
     }
     if (!dev)
         return fail(soundinitfailed);
-    const ALCint attributes[] = {
-        ALC_FREQUENCY,  rate, ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
-        ALC_FLOAT_SOFT, 0};
+    // The loopback device mixes to the format asked for here.
+    const ALCint attributes[] = {ALC_FREQUENCY,
+                                 rate,
+                                 ALC_OUTPUT_LIMITER_SOFT,
+                                 ALC_TRUE,
+                                 loopback ? ALC_FORMAT_CHANNELS_SOFT : 0,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 0};
     ALCcontext* ctx = alcCreateContext(dev, attributes);
     if (!ctx || !alcMakeContextCurrent(ctx)) {
         if (ctx)
@@ -297,6 +299,7 @@ bool openalsoundlayerclass::init(int rate, int maxchannels, unsigned flags) {
     context = ctx;
     mixrate = rate;
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    alListenerf(AL_GAIN, headroom);
     alSpeedOfSound(speedofsound);
     alDopplerFactor(dopplerfactor);
     const ALfloat orientation[] = {0, 0, -1, 0, 1, 0};
@@ -406,11 +409,14 @@ soundsample* openalsoundlayerclass::sampleload(int index, const char* file, unsi
         return fail(soundnotinit), nullptr;
     if (index != -1 || !file)
         return fail(soundinvalidparam), nullptr;
+    std::unique_ptr<datafileclass> source;
+    if (const int code = opensoundfile(file, maxsamplefile, source))
+        return fail(code), nullptr;
     SF_INFO info = {};
-    SNDFILE* in = sf_open(file, SFM_READ, &info);
+    SNDFILE* in = sf_open_fd(source->handle(), SFM_READ, &info, SF_FALSE);
     if (!in)
-        return fail(fileerror(file)), nullptr;
-    if (info.channels < 1 || info.channels > 2 || info.frames <= 0) {
+        return fail(soundfileformat), nullptr;
+    if (info.channels < 1 || info.channels > 2 || info.frames <= 0 || info.frames > maxsampleframes) {
         sf_close(in);
         return fail(soundfileformat), nullptr;
     }
@@ -691,12 +697,12 @@ soundstream* openalsoundlayerclass::streamopenfile(const char* file, unsigned mo
     std::lock_guard lock(guard);
     if (!initialised)
         return fail(soundnotinit), nullptr;
-    if (!file)
-        return fail(soundinvalidparam), nullptr;
     auto s = std::make_unique<stream>();
-    s->file = sf_open(file, SFM_READ, &s->info);
+    if (const int code = opensoundfile(file, maxstreamfile, s->source))
+        return fail(code), nullptr;
+    s->file = sf_open_fd(s->source->handle(), SFM_READ, &s->info, SF_FALSE);
     if (!s->file)
-        return fail(fileerror(file)), nullptr;
+        return fail(soundfileformat), nullptr;
     if (s->info.channels < 1 || s->info.channels > 2)
         return fail(soundfileformat), nullptr;
     s->looping = (mode & loopnormal) != 0;
@@ -804,15 +810,22 @@ soundsong* openalsoundlayerclass::loadsong(const char* file) {
     std::lock_guard lock(guard);
     if (!initialised)
         return fail(soundnotinit), nullptr;
-    if (!file)
-        return fail(soundinvalidparam), nullptr;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return fail(soundfilenotfound), nullptr;
-    const std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (data.empty() || openmpt::probe_file_header(openmpt::probe_file_header_flags_default2,
-                                                   reinterpret_cast<const uint8_t*>(data.data()),
-                                                   data.size()) != openmpt::probe_file_header_result_success)
+    std::unique_ptr<datafileclass> in;
+    if (const int code = opensoundfile(file, maxmodulefile, in))
+        return fail(code), nullptr;
+    // The head first: a file that is no module is read no further.
+    std::vector<char> data(std::min<uint64_t>(in->size(), openmpt::probe_file_header_get_recommended_size()));
+    if (data.empty() || in->read(data.data(), data.size()) != static_cast<int64_t>(data.size()) ||
+        openmpt::probe_file_header(openmpt::probe_file_header_flags_default2,
+                                   reinterpret_cast<const uint8_t*>(data.data()), data.size(),
+                                   in->size()) == openmpt::probe_file_header_result_failure)
+        return fail(soundfileformat), nullptr;
+    const size_t head = data.size();
+    data.resize(in->size());
+    if (in->read(data.data() + head, data.size() - head) != static_cast<int64_t>(data.size() - head) ||
+        openmpt::probe_file_header(openmpt::probe_file_header_flags_default2,
+                                   reinterpret_cast<const uint8_t*>(data.data()), data.size(),
+                                   in->size()) != openmpt::probe_file_header_result_success)
         return fail(soundfileformat), nullptr;
     auto s = std::make_unique<song>();
     try {

@@ -8,10 +8,12 @@
 // World to OpenAL: positions and velocities are handed on with z negated (OpenAL is right-handed),
 // so with forward (0, 0, 1) and up (0, 1, 0) world +x is heard on the right. Distance: the inverse
 // distance model, clamped, rolloff 1, with each sample's minimum and maximum distance as the
-// reference and maximum distance. Doppler: OpenAL's own shift with the speed of sound 340 and the
-// given factor. Every call may come from any thread; all are serialised by one lock, and callbacks
-// run outside it. Closing a stream from another thread waits for end callbacks under way, so once
-// streamclose returns no callback of that stream runs.
+// reference and maximum distance. The whole mix plays at headroom times the volumes asked for, all
+// in proportion: a battle's engines, shots and song together reach several times full scale, and
+// what still gets past is held by OpenAL Soft's output limiter. Doppler: OpenAL's own shift with
+// the speed of sound 340 and the given factor. Every call may come from any thread; all are
+// serialised by one lock, and callbacks run outside it. Closing a stream from another thread waits
+// for end callbacks under way, so once streamclose returns no callback of that stream runs.
 //
 // The loopback mix (a video of a game): OpenAL Soft's loopback device (ALC_SOFT_loopback) in place
 // of the sound card, 32-bit float stereo at the mixing rate. Nothing is heard and nothing moves on
@@ -30,6 +32,8 @@
 
 class openalsoundlayerclass final : public soundlayerclass {
   public:
+    static constexpr float headroom = 0.2f; // -14 dB
+
     openalsoundlayerclass();
     ~openalsoundlayerclass() override;
     openalsoundlayerclass(const openalsoundlayerclass&) = delete;

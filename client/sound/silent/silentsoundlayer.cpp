@@ -1,32 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/sound/silent/silentsoundlayer.h"
 
+#include "client/sound/layer/soundfile.h"
+
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 namespace {
-// 0 when the file opens, else the error code of its absence.
-int openable(const char* file) {
-    if (!file)
-        return soundinvalidparam;
-    std::ifstream in(file, std::ios::binary);
-    return in ? soundnoerror : soundfilenotfound;
+// 0 when the file is one the backend would play, else the error code of why not.
+int openable(const char* file, uint64_t maxsize) {
+    std::unique_ptr<datafileclass> opened;
+    return opensoundfile(file, maxsize, opened);
 }
 
-bool hasmodulesignature(const char* file) {
-    std::ifstream in(file, std::ios::binary);
+// 0 when the file has a module's signature, else the error code of why not.
+int modulesignature(const char* file) {
+    std::unique_ptr<datafileclass> in;
+    if (const int code = opensoundfile(file, maxmodulefile, in))
+        return code;
     char head[1084] = {};
-    in.read(head, sizeof head);
-    const auto got = in.gcount();
-    auto at = [&](std::streamsize offset, const char* text) {
-        const auto n = static_cast<std::streamsize>(std::strlen(text));
+    const int64_t got = in->read(head, sizeof head);
+    auto at = [&](int64_t offset, const char* text) {
+        const auto n = static_cast<int64_t>(std::strlen(text));
         return got >= offset + n && std::memcmp(head + offset, text, static_cast<size_t>(n)) == 0;
     };
     for (const char* tag : {"M.K.", "M!K!", "FLT4", "FLT8", "4CHN", "6CHN", "8CHN"})
         if (at(1080, tag))
-            return true;
-    return at(0, "Extended Module: ") || at(44, "SCRM") || at(0, "IMPM");
+            return soundnoerror;
+    return at(0, "Extended Module: ") || at(44, "SCRM") || at(0, "IMPM") ? soundnoerror : soundfileformat;
 }
 } // namespace
 
@@ -112,7 +113,7 @@ soundsample* silentsoundlayerclass::sampleload(int index, const char* file, unsi
         return fail(soundnotinit), nullptr;
     if (index != -1)
         return fail(soundinvalidparam), nullptr;
-    if (const int code = openable(file))
+    if (const int code = openable(file, maxsamplefile))
         return fail(code), nullptr;
     samples.push_back(std::make_unique<sample>());
     samples.back()->mode = mode;
@@ -220,7 +221,7 @@ void silentsoundlayerclass::update3d() {
 soundstream* silentsoundlayerclass::streamopenfile(const char* file, unsigned mode, int) {
     if (!initialised)
         return fail(soundnotinit), nullptr;
-    if (const int code = openable(file))
+    if (const int code = openable(file, maxstreamfile))
         return fail(code), nullptr;
     streams.push_back(std::make_unique<stream>());
     streams.back()->mode = mode;
@@ -270,10 +271,8 @@ bool silentsoundlayerclass::streamsetendcallback(soundstream* s, streamendcallba
 soundsong* silentsoundlayerclass::loadsong(const char* file) {
     if (!initialised)
         return fail(soundnotinit), nullptr;
-    if (const int code = openable(file))
+    if (const int code = modulesignature(file))
         return fail(code), nullptr;
-    if (!hasmodulesignature(file))
-        return fail(soundfileformat), nullptr;
     songs.push_back(std::make_unique<song>());
     return songs.back().get();
 }

@@ -113,10 +113,11 @@ TEST(ServerRegistry, AnAnnouncementNamingTheBroadcastHandleReachesNoWindow) {
     clients.registerclient(client);
     for (int k = 0; k < 5; ++k)
         pumpmessageswait(50);
-    // The bystander's own announcement gets its pair; the forged one gives nobody a new id.
+    // The bystander's own announcement gets its pair; the forged one is no window, so it is not
+    // registered at all.
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].wparam, 0u);
     EXPECT_EQ(got[1].wparam, 1u);
-    EXPECT_EQ(clients.clientcount(), 2u) << "registered like any other, unreachable";
+    EXPECT_EQ(clients.clientcount(), 1u);
     destroywindow(client);
 }

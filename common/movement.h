@@ -10,6 +10,23 @@
 #include <cstdint>
 #include <limits>
 
+// The persistence law over ms: the velocity decays with the time constant velocitytime (ms), then
+// the body moves by it and wraps at the world's edges. Every body's coasting comes down to this.
+inline void coast(double& x, double& y, double& vx, double& vy, double velocitytime, double ms) {
+    vx = velocitytime * vx / (ms + velocitytime);
+    vy = velocitytime * vy / (ms + velocitytime);
+    x += 0.0001 * vx * ms;
+    y += 0.0001 * vy * ms;
+    auto wrap = [](double& c) {
+        if (c > 100)
+            c = -99.9;
+        if (c < -100)
+            c = 99.9;
+    };
+    wrap(x);
+    wrap(y);
+}
+
 class movementclass {
   public:
     // One step of dt ms (1 to 200): torque and force act, then the persistence law slows the body,
@@ -48,12 +65,6 @@ class movementclass {
     // p × m / 0.5 ms.
     static constexpr double persistdivisor = 0.5;
 
-    static void wrap(double& c) {
-        if (c > 100)
-            c = -99.9;
-        if (c < -100)
-            c = 99.9;
-    }
     bool norotation(double ka) const;
     // Neither spun, turned nor pushed, and heading within 0 to 360: most bodies of the world, the
     // shots and the exhaust particles, for which integrateall comes down to drift.
@@ -74,17 +85,13 @@ class movementclass {
         slowandmove(dt);
     }
     // The persistence law slows the body, then it moves and wraps.
-    void slowandmove(double ms) {
-        const double kl = linearpersist * mass / persistdivisor;
-        vx = kl * vx / (ms + kl);
-        vy = kl * vy / (ms + kl);
-        x += 0.0001 * vx * ms;
-        y += 0.0001 * vy * ms;
-        wrap(x);
-        wrap(y);
-    }
+    void slowandmove(double ms);
     void integrateall(unsigned dt);
 };
+
+inline void movementclass::slowandmove(double ms) {
+    coast(x, y, vx, vy, linearpersist * mass / persistdivisor, ms);
+}
 
 // Shots, exhaust particles and every body launched without spin and torque: their spin is +0 and
 // stays +0 (ka × +0 / (dt + ka) is +0 for a positive, finite ka), so the spin law's divisions can

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "client/sim/movement.h"
+#include "common/movement.h"
 
 #include <bit>
 #include <cmath>

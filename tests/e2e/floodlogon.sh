@@ -1,0 +1,49 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# A bounded stress test: behind 200,000 forged announcements from another program of the user, and
+# then behind 200,000 announcements of blocks that do not exist, a real client still logs on within
+# 20 s (the time is reported: about one second, the server's rest, on an idle machine); after a
+# further 200,000 free notices for blocks it never made, the server's memory comes back under
+# 10 MB, and its reports of the forgeries take a few lines a second, not a line each.
+source "$(dirname "$0")/lib.sh"
+
+forgeflood=$CORVANE_BIN/corvane-forgeflood
+residentkb() { awk '/^VmRSS:/ {print $2}' "/proc/$serverpid/status"; }
+# The sanitizers' allocator holds freed memory back on purpose: the memory is measured without them.
+sanitized=false
+if nm -D "$server" 2>/dev/null | grep -q __asan_init || ldd "$server" | grep -q libasan; then
+    sanitized=true
+fi
+smallagain() { [ "$(residentkb)" -lt 10240 ]; }
+
+startserver
+window=$(windows '^Corvane Server$' | head -n1)
+report=""
+# Floods the server with $2 messages of kind $1 while it is stopped, so that a probe's announcement
+# waits behind all of them, and logs the probe on; the time it took goes into the report.
+logonbehind() {
+    local name=$1 started ended
+    kill -STOP "$serverpid"
+    start "flood$name" "$forgeflood" "$window" "$@"
+    waitfor 120 outputline "flood$name" '^sent ' || fail "the $name flood never ended"
+    start "probe$name" "$probe" --wait 60000 --listen 0
+    waitfor 5 haswindow '^corvane-probe$' || fail "the probe's window never appeared"
+    started=$(date +%s%N)
+    kill -CONT "$serverpid"
+    waitfor 20 outputline "probe$name" '^clientid ' || fail "no log-on behind the $name flood"
+    ended=$(date +%s%N)
+    report="${report:+$report, }log-on behind the $name flood $(((ended - started) / 1000000)) ms"
+}
+logonbehind announce 200000
+if ! $sanitized; then
+    waitfor 5 smallagain || fail "the server holds $(residentkb) kB after the flood of announcements"
+fi
+logonbehind packet 200000
+start floodfree "$forgeflood" "$window" free 200000
+waitfor 120 outputline floodfree '^sent ' || fail "the flood of free notices never ended"
+if ! $sanitized; then
+    waitfor 5 smallagain || fail "the server holds $(residentkb) kB after the flood of packets"
+fi
+alive "$serverpid" || fail "the server ended"
+lines=$(wc -l <"$work/server.err")
+[ "$lines" -le 200 ] || fail "600,000 forged messages took $lines lines of the server's log"
+echo "ok: $report; $(residentkb) kB resident after; $lines lines logged"
