@@ -26,13 +26,16 @@ TEST_F(LoopbackMix, ClipsLongerThanTheirQueuePlayWholeAndInTurnHoweverFastTheMix
     EXPECT_FALSE(voice.speaking());
     EXPECT_NEAR(r.dominant(0.05, 0.55, 150, 1000), 750, 2);
     EXPECT_NEAR(r.dominant(0.7, 1.15, 150, 1000), 250, 2);
-    EXPECT_GT(r.rms(0.02, 0.58), 0.1);
-    EXPECT_GT(r.rms(0.65, 1.18), 0.1);
-    EXPECT_LT(r.rms(1.3, 2.0), 1e-4);
+    // Each clip at one loudness all through (the mix plays below full scale, with headroom).
+    const double loud = r.rms(0.02, 0.3);
+    EXPECT_GT(loud, 0.01);
+    EXPECT_NEAR(r.rms(0.3, 0.58), loud, loud / 10);
+    EXPECT_NEAR(r.rms(0.65, 1.18), loud, loud / 10);
+    EXPECT_LT(r.rms(1.3, 2.0), loud / 1000);
     // The second clip follows the first within one piece of the mix.
     double gap = 0;
     for (double t = 0.5; t < 0.8; t += 0.001)
-        gap += r.rms(t, t + 0.001) < 0.05 ? 0.001 : 0;
+        gap += r.rms(t, t + 0.001) < loud / 4 ? 0.001 : 0;
     EXPECT_LT(gap, 4096.0 / 44100) << "the clips are apart by " << gap << " s";
     layer.close();
 }
