@@ -3,7 +3,8 @@
 // OUT) on a private X server, a 60 s recorded game at 1024 x 768 made into a 60 fps WebM (VP9 and
 // Opus) and MP4 (H.264 and AAC), each timed from launch to the client's end. The figure is game
 // seconds per wall second (goal: at least 1 on four cores); each format is made three times, with
-// the mean, the median and the slowest of the three.
+// the mean, the median and the slowest of the three (the "slowest" row: the longest time and
+// wall_s_per_game_s).
 //
 // The game is tests/client/recordings/flight.rec, a flight with shots, a computer ship and zooms,
 // its passes played over again in order up to 60 s of game time: passes of uneven length as the
@@ -24,42 +25,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/support/privatedisplay.h"
+
 namespace {
 
 constexpr uint32_t gamems = 60000;
-
-// A private Xvfb for the whole run.
-class privatedisplay {
-  public:
-    privatedisplay() {
-        int fds[2];
-        if (pipe(fds) != 0)
-            std::abort();
-        pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char number[16] = {};
-        if (read(fds[0], number, sizeof number - 1) <= 0) {
-            std::fprintf(stderr, "bench_video: Xvfb did not start\n");
-            std::exit(1);
-        }
-        close(fds[0]);
-        setenv("DISPLAY", (":" + std::to_string(std::atoi(number))).c_str(), 1);
-    }
-    ~privatedisplay() {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-
-  private:
-    pid_t pid = -1;
-};
 
 struct workload {
     std::string file;
@@ -137,6 +107,7 @@ void MakeVideo(benchmark::State& state, const char* ending) {
     stat(out.c_str(), &info);
     std::remove(out.c_str());
     state.counters["game_s_per_wall_s"] = speed;
+    state.counters["wall_s_per_game_s"] = speed > 0 ? 1 / speed : 0;
     state.counters["game_s"] = recording().ms / 1000.0;
     state.counters["passes"] = recording().passes;
     state.counters["frames"] = (uint64_t(recording().ms) * 60 + 999) / 1000;
@@ -144,8 +115,10 @@ void MakeVideo(benchmark::State& state, const char* ending) {
     state.counters["goal"] = 1;
 }
 
+// The largest of the repetitions: the slowest run's time and wall_s_per_game_s (and so the
+// fastest run's game_s_per_wall_s).
 double slowest(const std::vector<double>& values) {
-    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
 } // namespace
@@ -164,7 +137,7 @@ BENCHMARK_CAPTURE(MakeVideo, mp4_h264_aac, ".mp4")
     ->ComputeStatistics("slowest", slowest);
 
 int main(int argc, char** argv) {
-    privatedisplay display;
+    privatedisplayclass display("bench_video");
     cpu_set_t cores;
     sched_getaffinity(0, sizeof cores, &cores);
     benchmark::AddCustomContext("cores", std::to_string(CPU_COUNT(&cores)));
