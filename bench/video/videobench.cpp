@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "bench/support/privatedisplay.h"
@@ -123,19 +124,6 @@ double slowest(const std::vector<double>& values) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(MakeVideo, webm_vp9_opus, ".webm")
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("slowest", slowest);
-BENCHMARK_CAPTURE(MakeVideo, mp4_h264_aac, ".mp4")
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("slowest", slowest);
-
 int main(int argc, char** argv) {
     privatedisplayclass display("bench_video");
     cpu_set_t cores;
@@ -145,6 +133,14 @@ int main(int argc, char** argv) {
                                                 std::to_string(recording().ms) + " ms of game time, " +
                                                 std::to_string(recording().passes) +
                                                 " passes, 1024x768 at 60 fps");
+    for (const auto& [name, ending] :
+         {std::pair{"MakeVideo/webm_vp9_opus", ".webm"}, std::pair{"MakeVideo/mp4_h264_aac", ".mp4"}})
+        benchmark::RegisterBenchmark(name, MakeVideo, ending)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->ComputeStatistics("slowest", slowest);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
