@@ -5,7 +5,6 @@
 // song, the player's engine and the player's shots keep their loudness against one another.
 // The battle takes 20 s because the wave output writes in real time.
 #include "client/sim/calc.h"
-#include "client/sim/projectilecalc.h"
 #include "client/sim/trust.h"
 #include "client/sound/music.h"
 #include "client/sound/sound.h"
@@ -34,9 +33,7 @@ class HeardBattle : public wavetest {
         writetone("sound/dock0.wav", 120, 0.4, 22050, 0, gamelevel);
         writetone("sound/impact0.wav", 800, 0.25, 48000, 0, 0.891);
         writetone("sound/impact1.wav", 900, 0.3, 48000, 0, 0.891);
-        writetone("sound/song.wav", songhz, 2.0, 44100, 0, gamelevel);
-        std::filesystem::create_directories("music");
-        std::filesystem::rename("sound/song.wav", "music/song.wav");
+        writetone("music/song.wav", songhz, 2.0, 44100, 0, gamelevel);
         auto box = [](const char*, const char*, uint32_t) { return idno; };
         music = std::make_unique<musicclass>(layer, messages, box);
         sound = std::make_unique<soundclass>(layer, box, music.get(), [](int) { FAIL(); });
