@@ -38,7 +38,6 @@ class videocaptureclass {
     bool end(uint32_t ms);
 
     uint64_t frames() const { return framecount; }
-    uint64_t soundframes() const { return mixed; }
     // Game seconds per wall second since the start.
     double speed() const;
 

@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -80,7 +81,6 @@ struct videofileclass::state {
     int fd = -1;
     bool unnamed = false;
     int writeerror = 0; // errno of the first failed write
-    uint64_t written = 0;
     videosettings settings;
 
     AVFormatContext* format = nullptr;
@@ -135,7 +135,6 @@ struct videofileclass::state {
             }
             data += got;
             left -= int(got);
-            self->written += uint64_t(got);
         }
         return length;
     }
@@ -163,10 +162,6 @@ bool videofileclass::fail(const std::string& what) {
             message += " (the disc is full)";
     }
     return false;
-}
-
-uint64_t videofileclass::size() const {
-    return s ? s->written : 0;
 }
 
 bool videofileclass::open(const std::string& name, const videosettings& settings) {

@@ -50,8 +50,6 @@ class videofileclass final : public videosinkclass {
     bool finish();
     // What went wrong, naming the file: "cannot write out.webm: No space left on device".
     const std::string& error() const { return message; }
-    // Bytes written so far.
-    uint64_t size() const;
 
     struct state;
 
