@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/shell/video/videooutput.h"
 
+#include "client/shell/frametiming.h"
 #include "client/sound/openal/openalsoundlayer.h"
 #include "client/sound/sound.h"
 #include "platform/window.h"
@@ -64,9 +65,9 @@ bool videooutputclass::open(const std::string& filename, int fps, int w, int h, 
     return true;
 }
 
-void videooutputclass::attach(openalsoundlayerclass& mixer, const uint32_t& clockms) {
+void videooutputclass::attach(openalsoundlayerclass& mixer, clocksourceclass& gameclock) {
     layer = &mixer;
-    clock = &clockms;
+    clock = &gameclock;
 }
 
 void videooutputclass::shown() {
@@ -75,7 +76,7 @@ void videooutputclass::shown() {
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-    if (!capture->shown(*clock, pixels.data())) {
+    if (!capture->shown(clock->tickcount(), pixels.data())) {
         failed = true;
         postquitmessage(1);
     }
@@ -86,11 +87,11 @@ int videooutputclass::end(bool interrupted, std::ostream& out, std::ostream& err
         err << "\nCorvaneClient: interrupted; " << name << " was not written\n";
         return 130;
     }
-    if (failed || !clock || !capture->end(*clock) || !worker->flush() || !file.finish()) {
+    if (failed || !clock || !capture->end(clock->tickcount()) || !worker->flush() || !file.finish()) {
         err << "\nCorvaneClient: " << file.error() << "; the video was not made\n";
         return 1;
     }
     out << "CorvaneClient: wrote " << name << ": " << width << "x" << height << ", " << capture->frames()
-        << " frames, " << *clock / 1000.0 << " s, at " << capture->speed() << "x real time\n";
+        << " frames, " << clock->tickcount() / 1000.0 << " s, at " << capture->speed() << "x real time\n";
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "client/shell/video/videoworker.h"
 
 class openalsoundlayerclass;
+class clocksourceclass;
 
 // The screen size a recording's settings line names ("screen 1024x768 sound ..."); false when it
 // names none.
@@ -34,8 +35,8 @@ class videooutputclass {
     // or the file cannot be made. totalms: the recording's game time, for the progress line.
     bool open(const std::string& name, int fps, int width, int height, uint32_t totalms,
               std::ostream& progress, bool terminal, std::string& error);
-    // The game's mix and its clock (ms since the replay began), from the game's start on.
-    void attach(openalsoundlayerclass& layer, const uint32_t& clockms);
+    // The game's mix and its clock (a replay's: ms since it began), from the game's start on.
+    void attach(openalsoundlayerclass& layer, clocksourceclass& clock);
     // Called before each swap: the picture in the back buffer is shown from now. A failure (a full
     // disc) asks the game to end.
     void shown();
@@ -53,7 +54,7 @@ class videooutputclass {
     std::unique_ptr<videoworkerclass> worker; // encodes into file while the game draws
     std::unique_ptr<videocaptureclass> capture;
     openalsoundlayerclass* layer = nullptr;
-    const uint32_t* clock = nullptr;
+    clocksourceclass* clock = nullptr;
     std::vector<unsigned char> pixels;
     bool failed = false;
 };
