@@ -26,6 +26,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/support/privatedisplay.h"
 #include "client/shell/app/app.h"
 #include "client/shell/app/glwindow.h"
 #include "client/shell/app/machinesource.h"
@@ -41,38 +42,11 @@ namespace {
 
 using benchclock = std::chrono::steady_clock;
 
-// A private Xvfb for the whole run, so the client's full-screen window covers nobody's desktop.
-class privatedisplay {
+// The private Xvfb, whose connection the platform closes before it ends.
+class privatedisplay final : public privatedisplayclass {
   public:
-    privatedisplay() {
-        int fds[2];
-        if (pipe(fds) != 0)
-            std::abort();
-        pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-                   "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char number[16] = {};
-        if (read(fds[0], number, sizeof number - 1) <= 0) {
-            std::fprintf(stderr, "bench_client: Xvfb did not start\n");
-            std::exit(1);
-        }
-        close(fds[0]);
-        setenv("DISPLAY", (":" + std::to_string(std::atoi(number))).c_str(), 1);
-    }
-    ~privatedisplay() {
-        disconnectdisplay();
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-
-  private:
-    pid_t pid = -1;
+    privatedisplay() : privatedisplayclass("bench_client") {}
+    ~privatedisplay() { disconnectdisplay(); }
 };
 
 std::string scratchfile(const char* name) {

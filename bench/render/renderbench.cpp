@@ -40,8 +40,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -149,6 +151,16 @@ struct framecounts {
     }
 };
 
+// This process's private memory (resident, not backed by a file) in MB.
+double privatemegabytes() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.starts_with("RssAnon:"))
+            return std::atof(line.c_str() + 8) / 1024.0;
+    return 0;
+}
+
 // The median and slowest of the frames' times, in ms, beside the mean that the benchmark reports.
 void reportframes(benchmark::State& state, std::vector<double> seconds) {
     if (seconds.empty())
@@ -215,6 +227,7 @@ void battleframe(benchmark::State& state) {
     }
     counts.report(state);
     reportframes(state, seconds);
+    state.counters["private_MB"] = privatemegabytes();
 }
 
 // The quads of the frame that the world's last walk laid out, in eye coordinates, with the kinds of

@@ -170,11 +170,11 @@ void displayclass::drawsphere(double radius, int divisions, const float* rgba) {
     }
     (*at)->draw(rgba);
     bank.forgetgeometry();
-    sent(long(divisions) * divisions, false);
+    held(drawbytes + spheretrianglebytes * divisions * divisions);
 }
 
-void displayclass::sent(long triangles, bool newstate) {
-    heldbytes += triangles * 150 + (newstate ? 16384 : 0);
+void displayclass::held(long bytes) {
+    heldbytes += bytes;
     if (heldbytes < mostheldbytes)
         return;
     // The renderer draws one part while the next is sent, and every second part it is waited
@@ -218,7 +218,7 @@ void displayclass::flushquads() {
     if (!pendingstyle.alphatest)
         glDisable(GL_ALPHA_TEST);
     bank.bindtexture(pendingstyle.set, pendingstyle.index, true);
-    sent(2 * long(pending.quads()), true);
+    held(drawbytes);
     pending.draw(bank);
     glDisable(GL_BLEND);
     glEnable(GL_ALPHA_TEST);
@@ -470,7 +470,6 @@ void displayclass::drawexplosion(const explosioneffectclass& e) {
     }
     glColorPointer(4, GL_FLOAT, 0, flashcolours);
     bank.drawquad(0);
-    sent(2, false);
     glPopMatrix();
 }
 

@@ -73,13 +73,14 @@ class displayclass final : public framepainterclass {
     // from a mesh made the first time that sphere is drawn (spheremesh.h). The colour array must
     // be on.
     void drawsphere(double radius, int divisions, const float* rgba);
-    // The software renderer keeps what a frame draws until the frame is shown: about 150 bytes a
-    // triangle, and 16 KB of drawing state for each draw after a change of blending or texture. A
-    // frame of thousands of ships heaped where they spawn, every shot hitting them all, would
-    // hold hundreds of MB; so the frame goes to the renderer in parts of about mostheldbytes, which
-    // it draws and frees. The picture is the same.
-    void sent(long triangles, bool newstate);
-    static constexpr long mostheldbytes = 2L << 20;
+    // The software renderer keeps what a frame draws until the frame is shown: 16 KB of drawing
+    // state for each draw after a change of blending or texture, and a sphere's triangles. A
+    // frame of thousands of ships heaped where they spawn, every shot hitting them all, would hold
+    // hundreds of MB; so such a frame goes to the renderer in parts of about mostheldbytes, which
+    // it draws and frees. The picture is the same. Quads are not counted: a frame's batches of
+    // them stay small.
+    void held(long bytes);
+    static constexpr long mostheldbytes = 1L << 20, drawbytes = 16384, spheretrianglebytes = 40;
     long heldbytes = 0;
     bool flushedpart = false; // a part was flushed and not yet waited for
     class overlayinorder;

@@ -14,7 +14,6 @@
 #include "platform/messagebox.h"
 
 namespace {
-constexpr int mixrate = 44100;
 constexpr float lowestversion = 3.3f;
 constexpr int enginefrequency = 100;
 constexpr int playervolume = 90;
@@ -46,7 +45,7 @@ soundclass::soundclass(soundlayerclass& layer_, messageboxfunction box, musiccla
     }
     layer.setbuffersize(50);
     layer.setminhardwarechannels(64);
-    if (!layer.init(mixrate, 64, 0)) {
+    if (!layer.init(soundmixrate, 64, 0)) {
         const std::string text = std::string("Sound Startup Failed, Due to:") +
                                  sounderrortext(layer.geterror()) + "\nContune Without Sound?";
         if (box(text.c_str(), nullptr, mbtopmost | mbtaskmodal | mbyesno) == idno) {
@@ -54,7 +53,7 @@ soundclass::soundclass(soundlayerclass& layer_, messageboxfunction box, musiccla
             return;
         }
         layer.setoutput(nooutput);
-        layer.init(mixrate, 64, 0);
+        layer.init(soundmixrate, 64, 0);
     }
     engine = layer.sampleload(-1, "sound/engine0.wav", placedmode, 0);
     projectile = layer.sampleload(-1, "sound/weapion0.wav", placedmode, 0);

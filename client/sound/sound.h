@@ -24,6 +24,9 @@
 
 class musicclass;
 
+// The rate the game mixes its sound at, in Hz.
+inline constexpr int soundmixrate = 44100;
+
 // A modal box: text, caption (null for the default), style bits of platform/messagebox.h; returns
 // the answer (idyes, idno, idok).
 using messageboxfunction = std::function<int(const char* text, const char* caption, uint32_t style)>;

@@ -12,6 +12,7 @@
 #include "client/shell/recording/recordingtee.h"
 #include "client/shell/recording/replaysource.h"
 #include "client/shell/recording/worldstate.h"
+#include "client/shell/video/videooutput.h"
 #include "client/sim/worldhooks.h"
 #include "common/commandline.h"
 #include "common/virtualkeys.h"
@@ -20,8 +21,10 @@
 
 #include <GL/gl.h>
 
+#include <charconv>
 #include <fstream>
 #include <iostream>
+#include <unistd.h>
 
 namespace {
 
@@ -38,16 +41,18 @@ void glwin32wrapperclass::gamestepsclass::simulationstep(unsigned ms) {
         app.afterstep(*app.game, ms);
 }
 
-glwin32wrapperclass::glwin32wrapperclass(passsourceclass& source)
+glwin32wrapperclass::glwin32wrapperclass(passsourceclass& source, videooutputclass* video)
     // firstframe and both log-on flags start set (the timing record and the source's link).
-    : source(source), timing(source.clock(), steps) {
+    : source(source), video(video), timing(source.clock(), steps) {
     source.connect(*this);
     // The window, whose creation runs the GL set-up and createglobals; it is shown and has the focus
     // (or asked the window manager for it). The timing record looked for the fine counter when it
     // was made.
-    window = createfullscreenwindow("Corvane Client",
-                                    [this](windowhandle hwnd, uint32_t message, uint32_t wparam,
-                                           uint32_t lparam) { windowproc(hwnd, message, wparam, lparam); });
+    auto procedure = [this](windowhandle hwnd, uint32_t message, uint32_t wparam, uint32_t lparam) {
+        windowproc(hwnd, message, wparam, lparam);
+    };
+    window = video ? createwindow("Corvane Client", 0, 0, video->width, video->height, false, procedure)
+                   : createfullscreenwindow("Corvane Client", procedure);
 }
 
 glwin32wrapperclass::~glwin32wrapperclass() {
@@ -57,7 +62,8 @@ glwin32wrapperclass::~glwin32wrapperclass() {
 void glwin32wrapperclass::windowproc(windowhandle hwnd, uint32_t message, uint32_t wparam, uint32_t lparam) {
     switch (message) {
     case wmcreate:
-        if (createglwindow(hwnd, screenwidth(), screenheight(), 32, 8, false)) {
+        if (video ? createhiddenglwindow(video->width, video->height)
+                  : createglwindow(hwnd, screenwidth(), screenheight(), 32, 8, false)) {
             createglobals();
         } else {
             showglfailure();
@@ -98,7 +104,11 @@ void glwin32wrapperclass::showglfailure() {
 
 void glwin32wrapperclass::createglobals() {
     // The sound: the layer starts, the samples load and the first song plays.
-    sound = std::make_unique<clientsoundclass>();
+    sound = std::make_unique<clientsoundclass>(video != nullptr);
+    if (video) {
+        video->attach(sound->layer, source.clock());
+        watchglswaps([this] { video->shown(); });
+    }
     // The catalogues, the ships and the world, with what the keys reach. The
     // display draws the world, so it comes after it.
     game = std::make_unique<gameclass>(*sound->sound, source, sender);
@@ -178,8 +188,10 @@ void glwin32wrapperclass::drawloadingscreen() {
 
 namespace {
 
-constexpr const char* usage = "CorvaneClient [--record FILE | --play FILE] [--dump FILE]";
-constexpr const char* helptext = R"(Usage: CorvaneClient [--record FILE | --play FILE] [--dump FILE]
+constexpr const char* usage =
+    "CorvaneClient [--record FILE | --play FILE [--video OUT [--fps N]]] [--dump FILE]";
+constexpr const char* helptext =
+    R"(Usage: CorvaneClient [--record FILE | --play FILE [--video OUT [--fps N]]] [--dump FILE]
 
 Starts the game full screen on the X display, in the game's data folder (it reads
 texture/, texture_high/, sound/, music/ and voice/ from the working folder and
@@ -193,13 +205,19 @@ Options:
     --play FILE    play a recording instead of the keyboard and the clock, with no
                    server; it ends at the end of the file. A recording made with
                    another screen size or sound is refused.
+    --video OUT    with --play: make the replay into a video file instead of showing
+                   it, as fast as the machine allows, at the recording's screen
+                   size, with its sound: OUT.webm (VP9, Opus) or OUT.mp4 (H.264,
+                   AAC). Nothing shows on the screen; OUT appears only once whole.
+    --fps N        frames per second of the video, 1 to 240 (default 60)
     --dump FILE    write the world's state after every step to FILE as corvane-sim
                    does (JSON Lines)
     --help         show this text
     --version      show the game's version
 
-Exit codes: 0 the game ended; 1 no display, or a file cannot be read or written;
-2 a bad command line or a bad recording (the message names its line).
+Exit codes: 0 the game ended (or the video was written); 1 no display, or a file
+cannot be read or written (the video too: a full disc); 2 a bad command line or a
+bad recording (the message names its line); 130 the video was interrupted.
 )";
 
 // The application object lives to the end of the program, as the window's procedure may still be
@@ -210,6 +228,8 @@ struct clientoptions {
     const char* record = nullptr;
     const char* play = nullptr;
     const char* dump = nullptr;
+    const char* video = nullptr;
+    const char* fps = nullptr;
 };
 
 // The world after every replayed step, as the scenario runner writes it.
@@ -223,16 +243,37 @@ class dumpstepsclass {
     unsigned count = 0;
 };
 
+// --video OUT and --fps N: only with --play, OUT ending in .webm or .mp4, and N a whole number in
+// range. The problem, or "" when there is none.
+std::string videoproblem(const char* play, const char* video, const char* fpstext, int& fps) {
+    if (!video || !play)
+        return video ? "--video needs --play FILE" : "--fps needs --video OUT";
+    videoformat format;
+    if (!videoformatof(video, format))
+        return "the video " + std::string(video) +
+               " must end in .webm (VP9 and Opus) or .mp4 (H.264 and AAC)";
+    if (fpstext) {
+        const std::string_view text = fpstext;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), fps);
+        if (error != std::errc() || end != text.data() + text.size() || fps < lowestfps || fps > highestfps)
+            return "--fps takes a whole number from " + std::to_string(lowestfps) + " to " +
+                   std::to_string(highestfps) + ", not \"" + std::string(text) + '"';
+    }
+    return "";
+}
+
 } // namespace
 
 int corvaneclient(int argc, char** argv, std::ostream& out, std::ostream& err) {
     clientoptions options;
     for (int k = 1; k < argc; ++k) {
         std::string_view arg = argv[k];
-        const char** value = arg == "--record" ? &options.record
-                             : arg == "--play" ? &options.play
-                             : arg == "--dump" ? &options.dump
-                                               : nullptr;
+        const char** value = arg == "--record"  ? &options.record
+                             : arg == "--play"  ? &options.play
+                             : arg == "--dump"  ? &options.dump
+                             : arg == "--video" ? &options.video
+                             : arg == "--fps"   ? &options.fps
+                                                : nullptr;
         if (arg == "--help" || arg == "-h" || arg == "--version") {
             printversion(out, "CorvaneClient");
             if (arg != "--version")
@@ -242,18 +283,28 @@ int corvaneclient(int argc, char** argv, std::ostream& out, std::ostream& err) {
         if (!value)
             return usageerror(err, "CorvaneClient", "unknown argument \"" + std::string(arg) + '"', usage);
         if (k + 1 >= argc)
-            return usageerror(err, "CorvaneClient", std::string(arg) + " needs a file name", usage);
+            return usageerror(err, "CorvaneClient",
+                              std::string(arg) + (arg == "--fps" ? " needs a number" : " needs a file name"),
+                              usage);
         *value = argv[++k];
     }
     if (options.record && options.play)
         return usageerror(err, "CorvaneClient", "--record and --play cannot be used together", usage);
+    int fps = 60;
+    if (options.video || options.fps) {
+        const std::string problem = videoproblem(options.play, options.video, options.fps, fps);
+        if (!problem.empty())
+            return usageerror(err, "CorvaneClient", problem, usage);
+    }
     if (!connectdisplay()) {
         err << "CorvaneClient: no X display (DISPLAY is \"" << (getenv("DISPLAY") ? getenv("DISPLAY") : "")
             << "\")\n";
         return 1;
     }
-    const std::string settings =
-        recordingsettings(screenwidth(), screenheight(), "impacts " + std::to_string(impactsamplecount()));
+    const std::string sound = "impacts " + std::to_string(impactsamplecount());
+    std::string settings = recordingsettings(screenwidth(), screenheight(), sound);
+    int videowidth = 0, videoheight = 0;
+    uint32_t gamems = 0;
 
     std::unique_ptr<replaysourceclass> replay;
     if (options.play) {
@@ -268,12 +319,41 @@ int corvaneclient(int argc, char** argv, std::ostream& out, std::ostream& err) {
             err << "CorvaneClient: " << options.play << ": " << error << '\n';
             return 2;
         }
+        if (options.video && !recordingscreen(recording.settings, videowidth, videoheight)) {
+            err << "CorvaneClient: " << options.play << " names no screen size: " << recording.settings
+                << '\n';
+            return 2;
+        }
+        // A video is drawn at the recording's own screen size, whatever the display's.
+        if (options.video)
+            settings = recordingsettings(videowidth, videoheight, sound);
         if (recording.settings != settings) {
             err << "CorvaneClient: " << options.play << " was recorded with " << recording.settings
                 << "; this game runs with " << settings << ", so it would not replay the same game\n";
             return 2;
         }
+        for (const recordedpass& pass : recording.passes)
+            for (const recordedstep& step : pass.steps)
+                gamems += pass.running ? step.step.ms : 0;
         replay = std::make_unique<replaysourceclass>(std::move(recording));
+    }
+    std::unique_ptr<videooutputclass> video;
+    if (options.video) {
+        if (!loopbackavailable()) {
+            err << "CorvaneClient: OpenAL Soft has no loopback device (ALC_SOFT_loopback) to mix the video's "
+                   "sound\n";
+            return 1;
+        }
+        if (gamems == 0) {
+            err << "CorvaneClient: " << options.play << " holds no game time, so there is no video to make\n";
+            return 2;
+        }
+        video = std::make_unique<videooutputclass>();
+        std::string error;
+        if (!video->open(options.video, fps, videowidth, videoheight, gamems, err, isatty(2), error)) {
+            err << "CorvaneClient: " << error << '\n';
+            return 1;
+        }
     }
     std::ofstream recordfile, dumpfile;
     std::unique_ptr<recorderclass> recorder;
@@ -305,7 +385,7 @@ int corvaneclient(int argc, char** argv, std::ostream& out, std::ostream& err) {
     passsourceclass& source = replay ? *replay : tee ? static_cast<passsourceclass&>(*tee) : machine;
     installterminationhandlers();
     // The application object: the window, the GL context and the global objects.
-    application = new glwin32wrapperclass(source);
+    application = new glwin32wrapperclass(source, video.get());
     glwin32wrapperclass* app = application;
     if (dump)
         app->afterstep = [&dump](gameclass& game, unsigned ms) { dump->step(game, ms); };
@@ -316,9 +396,11 @@ int corvaneclient(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     app->announce();
     app->runloop();
+    // The video takes the sound up to the end before the sound goes.
+    const int videoexit = video ? video->end(terminationrequested(), out, err) : 0;
     // The stop order; the application object itself lives on to the end of the program.
     app->freeglobals();
     // The sources end with this call, so the window goes first: nothing of it reaches them later.
     destroywindow(app->window);
-    return quitexitcode();
+    return video ? videoexit : quitexitcode();
 }

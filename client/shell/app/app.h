@@ -26,11 +26,13 @@
 class gameclass;
 class clientsoundclass;
 class clientdrawingclass;
+class videooutputclass;
 
 class glwin32wrapperclass final : public passgameclass, public passscreenclass {
   public:
-    // The source outlives the application object.
-    explicit glwin32wrapperclass(passsourceclass& source);
+    // The source outlives the application object. A replay made into a video (video not null)
+    // draws on a hidden window of the video's size and mixes its sound for the video alone.
+    explicit glwin32wrapperclass(passsourceclass& source, videooutputclass* video = nullptr);
     ~glwin32wrapperclass();
     glwin32wrapperclass(const glwin32wrapperclass&) = delete;
     glwin32wrapperclass& operator=(const glwin32wrapperclass&) = delete;
@@ -79,6 +81,7 @@ class glwin32wrapperclass final : public passgameclass, public passscreenclass {
     };
 
     gamestepsclass steps{*this};
+    videooutputclass* video;
 
   public:
     // The timing record of the frame timing, driven once per pass by runloop.
@@ -90,5 +93,6 @@ class glwin32wrapperclass final : public passgameclass, public passscreenclass {
 
 // The program: the command line, then the game. Returns the exit code: 0 when the game ended
 // (Escape, the window closed, the end of a replay, or a start-up failure shown in a box); 1 with no
-// display or a file that cannot be read or written; 2 for a bad command line or a bad recording.
+// display or a file that cannot be read or written; 2 for a bad command line or a bad recording;
+// 130 when a video was interrupted.
 int corvaneclient(int argc, char** argv, std::ostream& out, std::ostream& err);

@@ -18,7 +18,9 @@ void musicmessagesclass::handover(messagesinkclass& sink) {
     kept.clear();
 }
 
-clientsoundclass::clientsoundclass() {
+clientsoundclass::clientsoundclass(bool loopback) {
+    if (loopback)
+        layer.useloopback();
     music = std::make_unique<musicclass>(layer, messages, platformmessagebox());
     voice = std::make_unique<voiceclass>(layer);
     sound = std::make_unique<soundclass>(layer, platformmessagebox(), music.get());

@@ -39,8 +39,9 @@ class musicmessagesclass final : public messagesinkclass {
 
 class clientsoundclass {
   public:
-    // Starts the layer and the music; may end the program with the sound's own boxes.
-    clientsoundclass();
+    // Starts the layer and the music; may end the program with the sound's own boxes. loopback: the
+    // sound is mixed for a video instead of played (the layer's loopback mix).
+    explicit clientsoundclass(bool loopback = false);
     ~clientsoundclass();
     // Hands the early messages over to route, the way to the game's list, and plugs the music and
     // voice keys into the game.

@@ -14,6 +14,15 @@ namespace {
 
 std::unique_ptr<glcontextclass> context;
 windowhandle contextwindow = 0;
+std::function<void()> swapwatcher;
+
+// The viewport over the window's w x h pixels, the clear colour and the projection.
+void startdrawing(int w, int h) {
+    glViewport(0, 0, std::max(w, h), std::min(w, h));
+    glClearColor(0, 0, 0, 0.5f);
+    setprojection();
+    clearscreen();
+}
 
 } // namespace
 
@@ -39,10 +48,16 @@ bool createglwindow(windowhandle window, int width, int height, int colourbits, 
         w = width;
         h = height;
     }
-    glViewport(0, 0, std::max(w, h), std::min(w, h));
-    glClearColor(0, 0, 0, 0.5f);
-    setprojection();
-    clearscreen();
+    startdrawing(w, h);
+    return true;
+}
+
+bool createhiddenglwindow(int width, int height) {
+    auto made = std::make_unique<glcontextclass>(width, height);
+    if (!made->valid())
+        return false;
+    context = std::move(made);
+    startdrawing(width, height);
     return true;
 }
 
@@ -52,6 +67,7 @@ void destroyglwindow() {
         showcursor(contextwindow, true);
     context.reset();
     contextwindow = 0;
+    swapwatcher = nullptr;
 }
 
 bool glwindowready() {
@@ -67,8 +83,15 @@ void clearscreen() {
 }
 
 void swapglbuffers() {
-    if (context)
-        context->swapbuffers();
+    if (!context)
+        return;
+    if (swapwatcher)
+        swapwatcher();
+    context->swapbuffers();
+}
+
+void watchglswaps(std::function<void()> watcher) {
+    swapwatcher = std::move(watcher);
 }
 
 displayinitclass::displayinitclass(texturebankclass& bank) {

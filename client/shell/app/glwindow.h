@@ -4,6 +4,8 @@
 // drawing routine takes for granted on entry and leaves so on exit: texturing on, vertex and
 // texture-coordinate arrays on, alpha test GL_GREATER 0.1, blending and depth test off, colour
 // white, the model-view matrix current, the 4/3 perspective below.
+#include <functional>
+
 #include "client/render/drawstate.h"
 #include "platform/glx.h"
 
@@ -15,6 +17,9 @@ class texturebankclass;
 // when no context fits the request (colour and depth bits).
 bool createglwindow(windowhandle window, int width, int height, int colourbits, int depthbits,
                     bool modechange);
+// The same on a hidden window of its own of width x height pixels, for a game that nobody watches
+// (a video of a recording): nothing appears on the screen, whatever its size.
+bool createhiddenglwindow(int width, int height);
 // Shows the cursor again and deletes the context. Safe to call when none exists.
 void destroyglwindow();
 // True while the context exists and is current.
@@ -28,6 +33,9 @@ glpixelformat glwindowformat();
 void clearscreen();
 // Shows the back buffer.
 void swapglbuffers();
+// Called just before each swap, while the back buffer still holds the picture that the swap shows;
+// an empty function for none.
+void watchglswaps(std::function<void()> watcher);
 
 // The one-time drawing set-up at the end of start-up: the bank's texture objects (its quad tables
 // exist from its construction), and the lasting state listed at the top of this file. Holds

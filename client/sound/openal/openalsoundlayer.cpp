@@ -269,10 +269,26 @@ bool openalsoundlayerclass::init(int rate, int maxchannels, unsigned flags) {
         return fail(soundbusy);
     if (rate <= 0 || maxchannels <= 0 || maxchannels > soundchannels)
         return fail(soundinvalidparam);
-    ALCdevice* dev = alcOpenDevice(nullptr);
+    ALCdevice* dev = nullptr;
+    if (loopback) {
+        auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+            alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        dev = open ? open(nullptr) : nullptr;
+    } else {
+        dev = alcOpenDevice(nullptr);
+    }
     if (!dev)
         return fail(soundinitfailed);
-    const ALCint attributes[] = {ALC_FREQUENCY, rate, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    // The loopback device mixes to the format asked for here.
+    const ALCint attributes[] = {ALC_FREQUENCY,
+                                 rate,
+                                 ALC_OUTPUT_LIMITER_SOFT,
+                                 ALC_TRUE,
+                                 loopback ? ALC_FORMAT_CHANNELS_SOFT : 0,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 0};
     ALCcontext* ctx = alcCreateContext(dev, attributes);
     if (!ctx || !alcMakeContextCurrent(ctx)) {
         if (ctx)
@@ -299,15 +315,53 @@ bool openalsoundlayerclass::init(int rate, int maxchannels, unsigned flags) {
     }
     initialised = true;
     stopping = false;
-    try {
-        feeder = std::thread([this] { feeding(); });
-    } catch (const std::system_error&) {
-        // Streams and songs play only while the feeder fills them.
-        closelocked();
-        return fail(soundinitfailed);
+    // The loopback mix is fed by render instead.
+    if (!loopback) {
+        try {
+            feeder = std::thread([this] { feeding(); });
+        } catch (const std::system_error&) {
+            // Streams and songs play only while the feeder fills them.
+            closelocked();
+            return fail(soundinitfailed);
+        }
     }
     rememberopen(this);
     return true;
+}
+
+bool openalsoundlayerclass::useloopback() {
+    std::lock_guard lock(guard);
+    if (initialised || silent)
+        return fail(soundbusy);
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
+        return fail(soundnofeatures);
+    renderfunction = alcGetProcAddress(nullptr, "alcRenderSamplesSOFT");
+    loopback = renderfunction != nullptr;
+    return loopback || fail(soundnofeatures);
+}
+
+void openalsoundlayerclass::render(float* out, int frames) {
+    // Each piece is far shorter than a stream's queue, so no queue runs dry between two feeds.
+    constexpr int piece = 1024;
+    std::unique_lock lock(guard);
+    if (!loopback || !initialised || silent) {
+        std::fill(out, out + 2 * std::max(frames, 0), 0.0f);
+        return;
+    }
+    auto mix = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(renderfunction);
+    std::vector<endnotice> ended;
+    for (int done = 0; done < frames;) {
+        const int now = std::min(piece, frames - done);
+        feedlocked(ended);
+        mix(static_cast<ALCdevice*>(device), out + 2 * done, now);
+        done += now;
+        if (!ended.empty())
+            callback(lock, ended);
+        if (!initialised) {
+            std::fill(out + 2 * done, out + 2 * frames, 0.0f);
+            return;
+        }
+    }
 }
 
 void openalsoundlayerclass::close() {
@@ -735,7 +789,7 @@ bool openalsoundlayerclass::streamclose(soundstream* st) {
         return silent->streamclose(st);
     std::unique_lock lock(guard);
     // The owner of a callback may be going away after this; a callback may close its own stream.
-    if (std::this_thread::get_id() != feeder.get_id())
+    if (std::this_thread::get_id() != callbackthread)
         calledback.wait(lock, [&] { return !callingback; });
     if (!owns(st))
         return fail(soundinvalidparam);
@@ -842,69 +896,74 @@ bool openalsoundlayerclass::setmastervolume(soundsong* sg, int volume) {
 }
 
 void openalsoundlayerclass::feeding() {
-    struct endnotice {
-        stream* s;
-        streamendcallback callback;
-        int user;
-    };
     std::unique_lock lock(guard);
     while (!stopping) {
         wake.wait_for(lock, feedinterval);
         if (stopping)
             break;
         std::vector<endnotice> ended;
-        for (const auto& p : streams) {
-            stream* s = p.get();
-            if (s->channel < 0)
-                continue;
-            const ALuint src = channels[s->channel].source;
-            ALint processed = 0;
-            alGetSourcei(src, AL_BUFFERS_PROCESSED, &processed);
-            for (ALint i = 0; i < processed; ++i) {
-                ALuint buffer = 0;
-                alSourceUnqueueBuffers(src, 1, &buffer);
-                if (!s->atend && s->fill(buffer))
-                    alSourceQueueBuffers(src, 1, &buffer);
-                else
-                    s->atend = true;
-            }
-            ALint queued = 0, state = AL_STOPPED;
-            alGetSourcei(src, AL_BUFFERS_QUEUED, &queued);
-            alGetSourcei(src, AL_SOURCE_STATE, &state);
-            if (queued > 0 && state != AL_PLAYING && state != AL_PAUSED) {
-                alSourcePlay(src); // the queue ran dry while the feeder was late
-            } else if (queued == 0 && s->atend) {
-                detachstream(s->channel);
-                ended.push_back({s, s->callback, s->user});
-            }
-        }
-        for (const auto& p : songs) {
-            song* s = p.get();
-            if (!s->playing)
-                continue;
-            ALint processed = 0;
-            alGetSourcei(s->source, AL_BUFFERS_PROCESSED, &processed);
-            for (ALint i = 0; i < processed; ++i) {
-                ALuint buffer = 0;
-                alSourceUnqueueBuffers(s->source, 1, &buffer);
-                s->fill(buffer);
-                alSourceQueueBuffers(s->source, 1, &buffer);
-            }
-            ALint state = AL_STOPPED;
-            alGetSourcei(s->source, AL_SOURCE_STATE, &state);
-            if (state != AL_PLAYING)
-                alSourcePlay(s->source);
-        }
-        if (ended.empty())
+        feedlocked(ended);
+        if (!ended.empty())
+            callback(lock, ended);
+    }
+}
+
+void openalsoundlayerclass::callback(std::unique_lock<std::mutex>& lock, std::vector<endnotice>& ended) {
+    // The callbacks may call the layer, so they run without its lock.
+    callingback = true;
+    callbackthread = std::this_thread::get_id();
+    lock.unlock();
+    for (endnotice& e : ended)
+        if (e.callback)
+            e.callback(e.s, nullptr, 0, e.user);
+    lock.lock();
+    callingback = false;
+    callbackthread = {};
+    ended.clear();
+    calledback.notify_all();
+}
+
+void openalsoundlayerclass::feedlocked(std::vector<endnotice>& ended) {
+    for (const auto& p : streams) {
+        stream* s = p.get();
+        if (s->channel < 0)
             continue;
-        // The callbacks may call the layer, so they run without its lock.
-        callingback = true;
-        lock.unlock();
-        for (endnotice& e : ended)
-            if (e.callback)
-                e.callback(e.s, nullptr, 0, e.user);
-        lock.lock();
-        callingback = false;
-        calledback.notify_all();
+        const ALuint src = channels[s->channel].source;
+        ALint processed = 0;
+        alGetSourcei(src, AL_BUFFERS_PROCESSED, &processed);
+        for (ALint i = 0; i < processed; ++i) {
+            ALuint buffer = 0;
+            alSourceUnqueueBuffers(src, 1, &buffer);
+            if (!s->atend && s->fill(buffer))
+                alSourceQueueBuffers(src, 1, &buffer);
+            else
+                s->atend = true;
+        }
+        ALint queued = 0, state = AL_STOPPED;
+        alGetSourcei(src, AL_BUFFERS_QUEUED, &queued);
+        alGetSourcei(src, AL_SOURCE_STATE, &state);
+        if (queued > 0 && state != AL_PLAYING && state != AL_PAUSED) {
+            alSourcePlay(src); // the queue ran dry while the feeder was late
+        } else if (queued == 0 && s->atend) {
+            detachstream(s->channel);
+            ended.push_back({s, s->callback, s->user});
+        }
+    }
+    for (const auto& p : songs) {
+        song* s = p.get();
+        if (!s->playing)
+            continue;
+        ALint processed = 0;
+        alGetSourcei(s->source, AL_BUFFERS_PROCESSED, &processed);
+        for (ALint i = 0; i < processed; ++i) {
+            ALuint buffer = 0;
+            alSourceUnqueueBuffers(s->source, 1, &buffer);
+            s->fill(buffer);
+            alSourceQueueBuffers(s->source, 1, &buffer);
+        }
+        ALint state = AL_STOPPED;
+        alGetSourcei(s->source, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING)
+            alSourcePlay(s->source);
     }
 }

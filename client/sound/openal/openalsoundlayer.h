@@ -14,6 +14,12 @@
 // the speed of sound 340 and the given factor. Every call may come from any thread; all are
 // serialised by one lock, and callbacks run outside it. Closing a stream from another thread waits
 // for end callbacks under way, so once streamclose returns no callback of that stream runs.
+//
+// The loopback mix (a video of a game): OpenAL Soft's loopback device (ALC_SOFT_loopback) in place
+// of the sound card, 32-bit float stereo at the mixing rate. Nothing is heard and nothing moves on
+// by the wall's clock: the caller's render takes the next stretch of the mix, and the streams and
+// songs are fed, and the end callbacks called, inside render on the caller's thread, so the mix
+// follows the caller's clock exactly however fast or slow it runs.
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -71,6 +77,13 @@ class openalsoundlayerclass final : public soundlayerclass {
     bool freesong(soundsong* song) override;
     bool setmastervolume(soundsong* song, int volume) override;
 
+    // Mixes through the loopback device from init on; before init only. False, and the layer stays
+    // as it was, when OpenAL Soft has no loopback device.
+    bool useloopback();
+    // The next frames of the loopback mix, as left-right pairs of floats (-1 to 1) into out. Zeros
+    // when the layer does not mix through the loopback device (or has not started).
+    void render(float* out, int frames);
+
     struct sample;
     struct stream;
     struct song;
@@ -84,7 +97,17 @@ class openalsoundlayerclass final : public soundlayerclass {
     void stopchannel(int channel);
     bool owns(const soundstream* s) const;
     bool ownssong(const soundsong* s) const;
+    // A stream that has ended, with the callback to tell.
+    struct endnotice {
+        stream* s;
+        streamendcallback callback;
+        int user;
+    };
     void feeding();
+    // One round of the feeder: refills the queues of streams and songs and collects the ended
+    // streams, whose callbacks the caller runs without the lock.
+    void feedlocked(std::vector<endnotice>& ended);
+    void callback(std::unique_lock<std::mutex>& lock, std::vector<endnotice>& ended);
     void closelocked();
 
     std::unique_ptr<silentsoundlayerclass> silent;
@@ -93,11 +116,14 @@ class openalsoundlayerclass final : public soundlayerclass {
     std::condition_variable calledback; // the feeder's end callbacks of one round have returned
     std::thread feeder;
     bool stopping = false;
-    bool callingback = false; // the feeder runs end callbacks outside the lock
+    bool callingback = false;       // the feeder (or render) runs end callbacks outside the lock
+    std::thread::id callbackthread; // the thread running them
 
     void* device = nullptr;  // ALCdevice
     void* context = nullptr; // ALCcontext
     bool initialised = false;
+    bool loopback = false;
+    void* renderfunction = nullptr; // alcRenderSamplesSOFT
     int error = soundnoerror;
     int mixrate = 44100;
     float dopplerfactor = 1;
