@@ -201,17 +201,15 @@ int runprobe(const probeoptions& options) {
     for (const auto& notice : options.notices)
         port.post(link.serverwindow, messages.clientpacket, notice.number, notice.length);
     // Blocks no link would make, held by the probe until it ends whatever the server says.
-    std::vector<std::pair<std::string, sharedblock>> forged;
+    std::vector<std::string> forged;
     auto forge = [&](uint32_t n, const std::string& bytes, uint32_t announced) {
-        sharedblock block;
         const std::string name = "clientpacket" + std::to_string(n);
-        if (createsharedblock(name.c_str(), static_cast<uint32_t>(bytes.size()), block) != sharedresult::ok) {
+        if (writesharedblock(name.c_str(), bytes.data(), static_cast<uint32_t>(bytes.size())) !=
+            sharedresult::ok) {
             std::fprintf(stderr, "corvane-probe: cannot make %s\n", name.c_str());
             return;
         }
-        if (!bytes.empty())
-            std::memcpy(block.view, bytes.data(), bytes.size());
-        forged.emplace_back(name, block);
+        forged.push_back(name);
         port.post(link.serverwindow, messages.clientpacket, n, announced);
         std::printf("sent %s\n", name.c_str());
     };
@@ -228,8 +226,8 @@ int runprobe(const probeoptions& options) {
     if (!interrupted)
         pumpuntil(listen,
                   [&] { return options.untilfreed && forged.empty() && link.transport.heldblocks() == 0; });
-    for (auto& [name, block] : forged)
-        releasesharedblock(name.c_str(), block);
+    for (const std::string& name : forged)
+        releasesharedname(name.c_str());
     std::printf("unfreed blocks %zu\n", link.transport.heldblocks());
     std::fflush(stdout);
     return 0;
