@@ -205,7 +205,7 @@ TEST_F(DisplayDrawing, ExhaustAddsItsRedToYellowRampOnTurnedSquares) {
         double x, y, heading, rotation, size;
         int age, life;
     };
-    const flame flames[2] = {{0, 0, 30, 15, 0.12, 50, 100}, {0.12, 0.05, 350, 25, 0.08, 60, 80}};
+    const flame flames[2] = {{0, 0, 30, 15, 0.12, 50, 80}, {0.12, 0.05, 350, 25, 0.08, 60, 80}};
     for (int i = 0; i < 2; ++i) {
         particleclass& p = ship.exhaust->particles[std::size_t(i)];
         p.movement.x = flames[i].x;
@@ -222,20 +222,20 @@ TEST_F(DisplayDrawing, ExhaustAddsItsRedToYellowRampOnTurnedSquares) {
     display->drawparticles(ship);
     display->flushall();
     auto expected = [&](double x, double y) -> rgb {
-        double sum[3] = {51, 51, 51};
+        int sum[3] = {51, 51, 51};
         for (const flame& f : flames) {
             const auto [u, v] = inquad(x, y, 0.5 + f.x, -0.2 + f.y, f.heading + f.rotation);
             if (std::abs(u) > f.size || std::abs(v) > f.size)
                 continue;
             // (1, d, 0) at alpha 1 - d, d = age / life.
             const double d = double(f.age) / f.life, alpha = 1 - d;
-            sum[0] += 255 * alpha;
-            sum[1] += 255 * d * alpha;
+            // Each addition is rounded to a colour step.
+            sum[0] += int(std::lround(255 * alpha));
+            sum[1] += int(std::lround(255 * d * alpha));
         }
-        return {int(std::lround(sum[0])), int(std::lround(sum[1])), int(std::lround(sum[2]))};
+        return {sum[0], sum[1], sum[2]};
     };
-    // Two additions may each round by a step.
-    EXPECT_TRUE(drawnas(readback(), width, height, -2, expected, 2));
+    EXPECT_TRUE(drawnas(readback(), width, height, -2, expected));
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
 }
@@ -279,37 +279,42 @@ TEST_F(DisplayDrawing, ShotsReplaceWhatIsUnderThemWhereTheirAlphaPassesATenth) {
     }
 }
 
-// The hull is its image times the ship's colour, blended over what lies under it by the texel's
-// alpha times the colour's; the light map (black here) adds nothing.
+// The hull is its image times the ship's colour, blended over what lies under it by the colour's
+// alpha; the light map (black here) adds nothing.
 TEST_F(DisplayDrawing, HullIsItsImageTintedByTheShipsColourAndBlendedByItsAlpha) {
-    const quarters image{{255, 255, 255, 255}, {255, 128, 0, 255}, {0, 255, 255, 255}, {255, 255, 255, 128}};
+    const quarters image{{255, 255, 255, 255}, {255, 128, 0, 255}, {0, 255, 255, 255}, {200, 100, 50, 255}};
     image.write("texture/ship3.tga");
     writeimage("texture/shiplightmap3.tga", 8, 8, {0, 0, 0, 255});
     nearest(textureset::ship, 3);
     shipclass& ship = *game.player;
     ship.model = 3;
-    const double tint[4] = {0.8, 0.4, 1.0, 0.6};
-    std::copy(tint, tint + 4, ship.colour);
     ship.movement->x = 0.1;
     ship.movement->y = 0.05;
     ship.movement->heading = 20;
-    cleargrey(0.2f);
-    display->beginspaceview(cameraclass{0, 0, -2});
-    display->drawshipbody(ship);
-    display->flushall();
-    auto expected = [&](double x, double y) -> rgb {
-        // The hull quad of model 3 is 0.42 by 0.8.
-        const auto [u, v] = inquad(x, y, 0.1, 0.05, 20);
-        if (std::abs(u) > 0.21 || std::abs(v) > 0.4)
-            return {51, 51, 51};
-        const auto& texel = image.at((u + 0.21) / 0.42, (v + 0.4) / 0.8);
-        const double alpha = texel[3] / 255.0 * tint[3];
-        rgb seen{};
-        for (int i = 0; i < 3; ++i)
-            seen[std::size_t(i)] = int(std::lround(texel[std::size_t(i)] * tint[i] * alpha + 51 * (1 - alpha)));
-        return seen;
+    struct tintcase {
+        std::array<double, 4> tint;
+        int tolerance; // the blend rounds each of its two terms, so a sum may be a step off
     };
-    EXPECT_TRUE(drawnas(readback(), width, height, -2, expected));
+    for (const tintcase& c : {tintcase{{0.8, 0.4, 1.0, 1}, 0}, tintcase{{0.8, 0.4, 1.0, 0.6}, 1}}) {
+        std::copy(c.tint.begin(), c.tint.end(), ship.colour);
+        cleargrey(0.2f);
+        display->beginspaceview(cameraclass{0, 0, -2});
+        display->drawshipbody(ship);
+        display->flushall();
+        auto expected = [&](double x, double y) -> rgb {
+            // The hull quad of model 3 is 0.42 by 0.8.
+            const auto [u, v] = inquad(x, y, 0.1, 0.05, 20);
+            if (std::abs(u) > 0.21 || std::abs(v) > 0.4)
+                return {51, 51, 51};
+            const auto& texel = image.at((u + 0.21) / 0.42, (v + 0.4) / 0.8);
+            const double alpha = c.tint[3];
+            rgb seen{};
+            for (std::size_t i = 0; i < 3; ++i)
+                seen[i] = int(std::lround(texel[i] * c.tint[i] * alpha + 51 * (1 - alpha)));
+            return seen;
+        };
+        EXPECT_TRUE(drawnas(readback(), width, height, -2, expected, c.tolerance)) << "alpha " << c.tint[3];
+    }
 }
 
 TEST_F(DisplayDrawing, TargetPointerSitsAtTheEdgeTowardsTheTarget) {

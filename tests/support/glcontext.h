@@ -56,4 +56,4 @@ using colourat = std::function<std::array<int, 3>(double x, double y)>;
 // must be within tolerance of its colour in each channel. The pixels must be expected in two
 // colours at least, so that a drawing of nothing over a blank expectation never passes.
 ::testing::AssertionResult drawnas(const std::vector<uint8_t>& rgb, int width, int height, double z,
-                                   const colourat& expected, int tolerance = 1);
+                                   const colourat& expected, int tolerance = 0);
