@@ -244,7 +244,8 @@ TEST_F(DisplayDrawing, ExhaustAddsItsRedToYellowRampOnTurnedSquares) {
 // shot's tint replaces what lies under it; the test drops each texel whose alpha times the tint's
 // alpha is 0.1 or less. The tint runs from white at launch to (0.5, 1, 1) at the end of its life.
 TEST_F(DisplayDrawing, ShotsReplaceWhatIsUnderThemWhereTheirAlphaPassesATenth) {
-    const quarters image{{255, 255, 255, 255}, {128, 255, 0, 128}, {0, 128, 255, 51}, {255, 0, 255, 20}};
+    // Alphas 1, 0.27, 0.11 and 0.098: the last is dropped as fired, the last two at tint alpha 0.4.
+    const quarters image{{255, 255, 255, 255}, {128, 255, 0, 69}, {0, 128, 255, 28}, {255, 0, 255, 25}};
     image.write("texture/projectile0.tga");
     nearest(textureset::projectile, 0);
     projectileclass shot(0, 50, 0, 0, 0, 0, 0, 0, sound);
