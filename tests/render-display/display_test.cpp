@@ -31,21 +31,6 @@ using rgb = std::array<int, 3>;
     return ::testing::AssertionSuccess();
 }
 
-// An image of four quarters, as the texture shows them: upper-left, upper-right, lower-left,
-// lower-right (the file's first row is the texture's bottom row).
-void writequarters(const std::string& path, std::array<uint8_t, 4> ul, std::array<uint8_t, 4> ur,
-                   std::array<uint8_t, 4> ll, std::array<uint8_t, 4> lr) {
-    const int n = 32;
-    tgabytes file = tgabytes::header(2, n, n, 32);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const auto& c = y < n / 2 ? (x < n / 2 ? ll : lr) : (x < n / 2 ? ul : ur);
-            file.add({c[2], c[1], c[0], c[3]});
-        }
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    file.write(path);
-}
-
 class DisplayDrawing : public glfixture {
   protected:
     void SetUp() override {
@@ -131,15 +116,6 @@ std::array<double, 2> inquad(double x, double y, double cx, double cy, double an
     const double a = angle * M_PI / 180, dx = x - cx, dy = y - cy;
     return {std::cos(a) * dx + std::sin(a) * dy, -std::sin(a) * dx + std::cos(a) * dy};
 }
-
-// An image of four quarters read at (s, t) of a quad (t = 1 at its top), to the nearest texel.
-struct quarters {
-    std::array<uint8_t, 4> ul, ur, ll, lr;
-    const std::array<uint8_t, 4>& at(double s, double t) const {
-        return t >= 0.5 ? (s < 0.5 ? ul : ur) : (s < 0.5 ? ll : lr);
-    }
-    void write(const std::string& path) const { writequarters(path, ul, ur, ll, lr); }
-};
 
 // The bracket has the size of the target's hull and is drawn half transparent here. The bars turn
 // with it a further quarter turn: the red hull bar lies baroffset from the target's centre across
