@@ -155,17 +155,19 @@ TEST_F(DockMenuDrawing, ASystemPageShowsThePartChoiceThenTheModelList) {
 }
 
 // The slider pages with the bar image plain white and the font left out: only the bars are drawn.
+// The image's alpha, 200, counts only where the green bar is blended, where 0.7 × 200 gives
+// exactly 140 steps of green; the red and blue bars are drawn without blending.
 class DockMenuBars : public DockMenuDrawing {
   protected:
     std::vector<std::string> ownimages() const override { return {"effect2.tga", "txt0.tga"}; }
     void writeimages(const std::filesystem::path& texture) const override {
-        const std::array<uint8_t, 4> white{255, 255, 255, 255};
+        const std::array<uint8_t, 4> white{255, 255, 255, 200};
         writequarters(texture / "effect2.tga", white, white, white, white);
     }
 };
 
 // The red bar, 0.16 by 0.8 centred at (-0.3, 0.05), is the whole range; the blue bar over it is
-// the level now and the green one, added at alpha 0.7, the level Return trades to, both rising
+// the level now and the green one, added at 0.7 of its alpha, the level Return trades to, both rising
 // from the red bar's bottom edge, each left out at a level of 0.001 or less.
 TEST_F(DockMenuBars, SliderBarsRiseToTheLevelAndTheSlidersReading) {
     land();
@@ -188,11 +190,10 @@ TEST_F(DockMenuBars, SliderBarsRiseToTheLevelAndTheSlidersReading) {
             std::array<int, 3> seen = c.level > 0.001 && y <= bottom + 0.8 * c.level ? std::array<int, 3>{0, 0, 255}
                                                                                       : std::array<int, 3>{255, 0, 0};
             if (c.value > 0.001 && y <= bottom + 0.8 * c.value)
-                seen[1] = 179; // 0.7 × 255 = 178.5
+                seen[1] = 140;
             return seen;
         };
-        // The green's 178.5 lies halfway between two steps.
-        EXPECT_TRUE(drawnas(p.rgb, width, height, hudz, expected, 1)) << "row " << c.row << ", level " << c.level;
+        EXPECT_TRUE(drawnas(p.rgb, width, height, hudz, expected)) << "row " << c.row << ", level " << c.level;
         tap({vkbackspace});
     }
 }
