@@ -134,9 +134,9 @@ TEST_F(DisplayDrawing, TargetBarsHaveTheHullsPercentagesScaledBesideABracketOfTh
         double baroffset, barscale;   // the model's catalogue entry
         double heading, hull, shield;
     };
-    for (const bracketcase& c : {bracketcase{3, 0.21, 0.4, 0.22, 0.2, 0, 50, 75},
-                                 bracketcase{0, 0.1, 0.2, 0.12, 0.1, 90, 100, 0},
-                                 bracketcase{2, 0.11, 0.2, 0.12, 0.1, 30, 0, 40}}) {
+    for (const bracketcase& c :
+         {bracketcase{3, 0.21, 0.4, 0.22, 0.2, 0, 50, 75}, bracketcase{0, 0.1, 0.2, 0.12, 0.1, 90, 100, 0},
+          bracketcase{2, 0.11, 0.2, 0.12, 0.1, 30, 0, 40}}) {
         glClear(GL_COLOR_BUFFER_BIT);
         targetclass t;
         t.ownx = 1;
@@ -252,7 +252,8 @@ TEST_F(DisplayDrawing, ShotsReplaceWhatIsUnderThemWhereTheirAlphaPassesATenth) {
             return {int(std::lround(texel[0] * tint[0])), int(std::lround(texel[1] * tint[1])),
                     int(std::lround(texel[2] * tint[2]))};
         };
-        EXPECT_TRUE(drawnas(readback(), width, height, -1, expected)) << "age " << c.age << ", alpha " << c.alpha;
+        EXPECT_TRUE(drawnas(readback(), width, height, -1, expected))
+            << "age " << c.age << ", alpha " << c.alpha;
     }
 }
 

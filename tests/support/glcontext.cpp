@@ -53,11 +53,11 @@ std::array<int, 3> glcontextfixture::pixel(const std::vector<uint8_t>& rgb, int 
             if (same)
                 continue;
             if (++wrong <= 4)
-                first += "\n  pixel (" + std::to_string(px) + ", " + std::to_string(py) + ") from the bottom left, at (" +
-                         std::to_string(x) + ", " + std::to_string(y) + "): got (" + std::to_string(got[0]) + ", " +
-                         std::to_string(got[1]) + ", " + std::to_string(got[2]) + "), want (" +
-                         std::to_string(want[0]) + ", " + std::to_string(want[1]) + ", " + std::to_string(want[2]) +
-                         ")";
+                first += "\n  pixel (" + std::to_string(px) + ", " + std::to_string(py) +
+                         ") from the bottom left, at (" + std::to_string(x) + ", " + std::to_string(y) +
+                         "): got (" + std::to_string(got[0]) + ", " + std::to_string(got[1]) + ", " +
+                         std::to_string(got[2]) + "), want (" + std::to_string(want[0]) + ", " +
+                         std::to_string(want[1]) + ", " + std::to_string(want[2]) + ")";
         }
     if (shades.size() < 2)
         return ::testing::AssertionFailure() << "every pixel is expected in one colour: nothing is drawn";

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/render/text.h"
 #include "client/sim/systems.h"
 #include "client/ui/systemshop.h"
 #include "common/virtualkeys.h"
@@ -60,8 +59,8 @@ TEST_F(DockMenuDrawing, TheListShowsEveryEntryTheHighlightAndTheCredits) {
         EXPECT_EQ(entry.lastlength, int(std::strlen(entry.text)) - 1);
     }
     // Row k at (-0.895, 0.732 - 0.05 k), the highlighted row over its bar.
-    const char* rows[] = {"Buy Fule", "Repair Hull", "Fule Pumps", "Engines",
-                          "Generators", "Shealds", "Weapions", "Exit"};
+    const char* rows[] = {"Buy Fule",   "Repair Hull", "Fule Pumps", "Engines",
+                          "Generators", "Shealds",     "Weapions",   "Exit"};
     for (int k = 0; k < 8; ++k)
         EXPECT_EQ(readtext(p, -0.895, 0.732 - 0.05 * k, int(std::strlen(rows[k]))), rows[k]) << "row " << k;
     EXPECT_EQ(readtext(p, -1.0, -0.75, 12), "Credits: 100");
@@ -187,13 +186,15 @@ TEST_F(DockMenuBars, SliderBarsRiseToTheLevelAndTheSlidersReading) {
             const double bottom = 0.05 - 0.4;
             if (std::abs(x + 0.3) > 0.08 || y < bottom || y > bottom + 0.8)
                 return {0, 0, 0};
-            std::array<int, 3> seen = c.level > 0.001 && y <= bottom + 0.8 * c.level ? std::array<int, 3>{0, 0, 255}
-                                                                                      : std::array<int, 3>{255, 0, 0};
+            std::array<int, 3> seen = c.level > 0.001 && y <= bottom + 0.8 * c.level
+                                          ? std::array<int, 3>{0, 0, 255}
+                                          : std::array<int, 3>{255, 0, 0};
             if (c.value > 0.001 && y <= bottom + 0.8 * c.value)
                 seen[1] = 140;
             return seen;
         };
-        EXPECT_TRUE(drawnas(p.rgb, width, height, hudz, expected)) << "row " << c.row << ", level " << c.level;
+        EXPECT_TRUE(drawnas(p.rgb, width, height, hudz, expected))
+            << "row " << c.row << ", level " << c.level;
         tap({vkbackspace});
     }
 }
