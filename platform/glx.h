@@ -14,7 +14,7 @@ bool windowmanagerrunning();
 // draw on; shown and given the keyboard focus. Without a window manager it is override-redirect at
 // (0, 0) with the screen's size; with one it asks for _NET_WM_STATE_FULLSCREEN. The procedure gets
 // wmcreate before this returns, and wmactivate when the window gains (1) or loses (0) the focus,
-// plus keys, size, paint and destroy as any window of window.h. The window gets its title as it is
+// plus keys, size, paint, close and destroy as any window of window.h. The window gets its title as it is
 // mapped, after wmcreate. 0 on failure, and when the procedure destroyed the window in wmcreate.
 windowhandle createfullscreenwindow(const char* title, windowproc procedure);
 

@@ -10,8 +10,10 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <string>
 
@@ -64,51 +66,17 @@ constexpr keypair keypadkeys[] = {
     {XK_KP_Separator, vkdecimal}, {XK_KP_Divide, vkdivide},
 };
 
-// The punctuation keys by their place on a US keyboard (XKB key names). A place in the letter rows
-// whose key types no Latin letter (a Cyrillic or Greek layout) keeps its US letter, as on Windows.
+// The punctuation keys by their place on a US keyboard (XKB key names), for keys that type another
+// script's letters or signs (a Cyrillic or Greek layout): they keep the US key's code, as on
+// Windows; so do the letter keys (usletterat).
 struct placecode {
     const char* place;
     int virtualkey;
 };
 constexpr placecode usplaces[] = {
-    {"TLDE", vkgrave},
-    {"AE11", vkminus},
-    {"AE12", vkequals},
-    {"AD11", vkleftbracket},
-    {"AD12", vkrightbracket},
-    {"BKSL", vkbackslash},
-    {"AC10", vksemicolon},
-    {"AC11", vkquote},
-    {"AB08", vkcomma},
-    {"AB09", vkperiod},
-    {"AB10", vkslash},
-    {"LSGT", vkoem102},
-    {"AD01", 'Q'},
-    {"AD02", 'W'},
-    {"AD03", 'E'},
-    {"AD04", 'R'},
-    {"AD05", 'T'},
-    {"AD06", 'Y'},
-    {"AD07", 'U'},
-    {"AD08", 'I'},
-    {"AD09", 'O'},
-    {"AD10", 'P'},
-    {"AC01", 'A'},
-    {"AC02", 'S'},
-    {"AC03", 'D'},
-    {"AC04", 'F'},
-    {"AC05", 'G'},
-    {"AC06", 'H'},
-    {"AC07", 'J'},
-    {"AC08", 'K'},
-    {"AC09", 'L'},
-    {"AB01", 'Z'},
-    {"AB02", 'X'},
-    {"AB03", 'C'},
-    {"AB04", 'V'},
-    {"AB05", 'B'},
-    {"AB06", 'N'},
-    {"AB07", 'M'},
+    {"TLDE", vkgrave},        {"AE11", vkminus},     {"AE12", vkequals},    {"AD11", vkleftbracket},
+    {"AD12", vkrightbracket}, {"BKSL", vkbackslash}, {"AC10", vksemicolon}, {"AC11", vkquote},
+    {"AB08", vkcomma},        {"AB09", vkperiod},    {"AB10", vkslash},
 };
 
 // Where a layout's Windows keyboard puts the punctuation codes elsewhere than the US one does.
@@ -135,8 +103,7 @@ constexpr layoutplaces otherplaces[] = {
       {"BKSL", vkslash}}},
 };
 
-// The code of a keysym on keys the layout rules do not cover (a key code xdotool borrowed for a
-// keysym the layout lacks, say): the key of a US keyboard that types it, on either level.
+// The US keys of the ASCII signs on punctuation keys, either level.
 constexpr keypair uskeysyms[] = {
     {XK_semicolon, vksemicolon},
     {XK_colon, vksemicolon},
@@ -160,16 +127,6 @@ constexpr keypair uskeysyms[] = {
     {XK_braceright, vkrightbracket},
     {XK_apostrophe, vkquote},
     {XK_quotedbl, vkquote},
-    {XK_parenright, '0'},
-    {XK_exclam, '1'},
-    {XK_at, '2'},
-    {XK_numbersign, '3'},
-    {XK_dollar, '4'},
-    {XK_percent, '5'},
-    {XK_asciicircum, '6'},
-    {XK_ampersand, '7'},
-    {XK_asterisk, '8'},
-    {XK_parenleft, '9'},
 };
 
 template <typename table> int lookup(const table& pairs, unsigned long keysym) {
@@ -240,6 +197,20 @@ void layoutnames(Display* display, XkbDescPtr keymap, std::string names[XkbNumKb
     }
 }
 
+// The US letter of a place in the letter rows ('Q' at AD01, 'M' at AB07); 0 for any other place.
+int usletterat(const std::string& place) {
+    static const char* const rows[][2] = {{"AD", "QWERTYUIOP"}, {"AC", "ASDFGHJKL"}, {"AB", "ZXCVBNM"}};
+    for (const auto& row : rows) {
+        if (place.size() != 4 || place.compare(0, 2, row[0]) != 0 ||
+            !isdigit(static_cast<unsigned char>(place[2])) || !isdigit(static_cast<unsigned char>(place[3])))
+            continue;
+        const size_t n = size_t((place[2] - '0') * 10 + (place[3] - '0'));
+        if (n >= 1 && n <= strlen(row[1]))
+            return row[1][n - 1];
+    }
+    return 0;
+}
+
 // The digit of a key of the top row, AE01 ('1') to AE10 ('0'); 0 for any other place.
 int toprowdigit(const std::string& place) {
     static const char* const toprow[] = {"AE10", "AE01", "AE02", "AE03", "AE04",
@@ -293,11 +264,17 @@ int keycodeof(XkbDescPtr keymap, unsigned keycode, int group, bool numlock, cons
         if (layoutname == other.layout)
             if (int code = placelookup(other.places, std::size(other.places), place))
                 return code;
-    if (int code = placelookup(usplaces, std::size(usplaces), place))
-        return code;
+    if (place == "LSGT")
+        return vkoem102;
+    // A punctuation sign on another layout's key (Dvorak's ' where US has Q): the US key that types
+    // it. Any other key (another script's letter, a sign of a shifted digit) keeps its place's code.
     if (plain >= XK_0 && plain <= XK_9)
         return int('0' + (plain - XK_0));
-    return lookup(uskeysyms, plain);
+    if (int code = lookup(uskeysyms, plain))
+        return code;
+    if (int code = placelookup(usplaces, std::size(usplaces), place))
+        return code;
+    return usletterat(place);
 }
 
 void readlayout(Display* display) {
@@ -326,9 +303,22 @@ void readlayout(Display* display) {
                         XkbNewKeyboardNotifyMask | XkbMapNotifyMask);
 }
 
+// The key events not yet taken; a game that stops reading them (a box is open, the log-on screen)
+// keeps only the latest.
+constexpr std::size_t keptevents = 256;
+std::deque<keyevent> keyevents;
+
 } // namespace
 
 namespace x11internal {
+
+void notekeyevent(int virtualkey, bool press) {
+    if (virtualkey <= 0 || virtualkey > 254)
+        return;
+    if (keyevents.size() == keptevents)
+        keyevents.pop_front();
+    keyevents.push_back({virtualkey, press});
+}
 
 void keyboardmappingchanged() {
     layout.generation = 0;
@@ -372,4 +362,9 @@ void readkeyboardstate(unsigned char down[256]) {
         if (int virtualkey = virtualkeyofkey(unsigned(keycode), corestate))
             down[virtualkey] = 1;
     }
+}
+
+void takekeyevents(std::vector<keyevent>& events) {
+    events.insert(events.end(), keyevents.begin(), keyevents.end());
+    keyevents.clear();
 }

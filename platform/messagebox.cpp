@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/messagebox.h"
 
-#include "platform/clock.h"
 #include "platform/x11internal.h"
 
 #include <X11/Xatom.h>
@@ -187,11 +186,12 @@ messageboxclass::messageboxclass(windowhandle owner, const char* text, const cha
     } else if (!openboxes.empty()) {
         XSetTransientForHint(display, window, openboxes.back());
     }
-    // Asks a window manager not to give the box the focus when it appears.
-    if (!takesfocus) {
-        long never = 0;
+    // Tells a window manager whether the box answers the user's last press in this program (then
+    // it may have the focus) or comes unasked (0: not to be focused when it appears).
+    long usertime = takesfocus ? long(x11internal::lastuserinputtime()) : 0;
+    if (!takesfocus || usertime != 0) {
         XChangeProperty(display, window, x11internal::atom("_NET_WM_USER_TIME"), XA_CARDINAL, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(&never), 1);
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&usertime), 1);
     }
     canvas = XftDrawCreate(display, window, visual, colormap);
     hook = x11internal::addeventhook(window, [this](XEvent& event) { return handle(event); });
@@ -283,6 +283,19 @@ void messageboxclass::takefocus() {
     x11internal::beginerrortrap();
     XRaiseWindow(display, window);
     XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    // A window manager decides the focus of the windows it frames: it is asked to activate the box
+    // as a request of this program's user.
+    if (managed) {
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = window;
+        request.xclient.message_type = x11internal::atom("_NET_ACTIVE_WINDOW");
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = 1;
+        request.xclient.data.l[1] = long(x11internal::lastuserinputtime());
+        XSendEvent(display, x11internal::root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &request);
+    }
     x11internal::enderrortrap();
 }
 
@@ -526,8 +539,7 @@ int messagebox(windowhandle owner, const char* text, const char* caption, uint32
     // the user has just worked with this one (a double click on its icon).
     bool otherprogram = focused != None && focused != PointerRoot && !x11internal::ownswindow(focused) &&
                         std::find(openboxes.begin(), openboxes.end(), focused) == openboxes.end();
-    uint32_t input = x11internal::lastuserinput();
-    bool takesfocus = !otherprogram || (input != 0 && tickcount() - input < recentinputms);
+    bool takesfocus = !otherprogram || x11internal::justhaduserinput(recentinputms);
     int answer = 0;
     bool hadfocus = false;
     {

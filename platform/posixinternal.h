@@ -27,8 +27,8 @@ void unlinkheldblocksnow();
 int wakedescriptor();
 // Empties the wake pipe.
 void drainwake();
-// How many ending signals (SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM) have
-// arrived.
+// How many ending signals (SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGXCPU,
+// SIGXFSZ, SIGPWR) have arrived.
 int terminationsignals();
 // Those signals, e.g. to block them while the registry of held blocks changes.
 void terminationsignalset(sigset_t& set);

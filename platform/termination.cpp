@@ -1,17 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/messagebox.h"
 #include "platform/posixinternal.h"
 #include "platform/window.h"
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <exception>
 #include <fcntl.h>
+#include <new>
 #include <unistd.h>
 
 namespace {
 
 // Every signal whose default would end the program at once, leaving its blocks behind, but for
-// SIGPIPE (ignored) and SIGPROF (the profiler's).
-constexpr int endingsignals[] = {SIGHUP, SIGINT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM};
+// SIGPIPE (ignored) and SIGPROF (the profiler's). SIGXCPU and SIGXFSZ come from resource limits
+// (CPU time, file size), SIGPWR from a failing power supply.
+constexpr int endingsignals[] = {SIGHUP,  SIGINT,    SIGTERM, SIGUSR1, SIGUSR2,
+                                 SIGALRM, SIGVTALRM, SIGXCPU, SIGXFSZ, SIGPWR};
 
 volatile sig_atomic_t signalsseen = 0;
 int wakepipe[2] = {-1, -1};
@@ -31,6 +37,37 @@ void onterminate(int signal) {
         (void)written;
     }
     errno = saved;
+}
+
+// An exception that reached std::terminate: a failed allocation gives its message and exit code 1
+// rather than an abort. The box needs memory too; an allocation failing inside it ends here again,
+// and then without the box.
+[[noreturn]] void onuncaught() {
+    static bool ending = false;
+    bool memory = false;
+    if (std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::bad_alloc&) {
+            memory = true;
+        } catch (...) {
+        }
+    }
+    posixinternal::unlinkheldblocksnow();
+    if (!memory) {
+        abort();
+    }
+    if (!ending) {
+        ending = true;
+        for (const char* part :
+             {static_cast<const char*>(program_invocation_short_name), ": out of memory\n"}) {
+            ssize_t written = write(STDERR_FILENO, part, strlen(part));
+            (void)written;
+        }
+        messagebox(0, "There is not enough memory to go on.", program_invocation_short_name,
+                   mbiconerror | mbtopmost | mbtaskmodal);
+    }
+    _exit(1);
 }
 
 } // namespace
@@ -64,6 +101,7 @@ int terminationsignals() {
 } // namespace posixinternal
 
 void installterminationhandlers() {
+    std::set_terminate(onuncaught);
     if (wakepipe[0] < 0 && pipe2(wakepipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         wakepipe[0] = wakepipe[1] = -1;
     }

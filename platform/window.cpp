@@ -63,7 +63,11 @@ int trapdepth = 0;
 int trappederror = 0;
 // The serials of the requests that failed while a trap collects them (watchwindows).
 std::vector<unsigned long>* trappedserials = nullptr;
-uint32_t userinput = 0; // tickcount of the last key or button press, never 0 once there was one
+bool hadinput = false;      // a key or button press has come
+uint32_t userinput = 0;     // tickcount of the last one
+uint32_t pumps = 0;         // pumps so far
+uint32_t userinputpump = 0; // the pump that took the last one
+Time userinputtime = 0;     // the X server's time of it
 // Windows of other programs watched for their end, each with the window told of it.
 std::unordered_map<Window, Window> watched;
 
@@ -156,6 +160,7 @@ void translatekey(Window window, XKeyEvent& key, bool press) {
     int length = XLookupString(&key, text, sizeof text, nullptr, nullptr);
     int virtualkey = virtualkeyofkey(key.keycode, key.state);
     uint32_t lparam = uint32_t(key.keycode & 0xFF) << 16;
+    x11internal::notekeyevent(virtualkey, press);
     if (virtualkey != 0) {
         call(window, press ? wmkeydown : wmkeyup, uint32_t(virtualkey), lparam);
     }
@@ -247,7 +252,10 @@ void translate(XEvent& event) {
 void dispatchevent(XEvent& event) {
     // Input events come only from windows whose input this program selected: its own.
     if ((event.type == KeyPress || event.type == ButtonPress) && !event.xany.send_event) {
-        userinput = tickcount() | 1;
+        userinput = tickcount();
+        userinputpump = pumps;
+        hadinput = true;
+        userinputtime = event.type == KeyPress ? event.xkey.time : event.xbutton.time;
     }
     if (event.type == MappingNotify) {
         XRefreshKeyboardMapping(&event.xmapping);
@@ -478,6 +486,10 @@ bool quitpending() {
 void setprogramproperties(Window window) {
     XClassHint classhint{const_cast<char*>("corvane"), const_cast<char*>("Corvane")};
     XSetClassHint(connection, window, &classhint);
+    // A window manager asks such a window to close (wmclose); one without it is killed outright,
+    // with its connection, and its program ends without its stop order.
+    Atom deletewindow = atom("WM_DELETE_WINDOW");
+    XSetWMProtocols(connection, window, &deletewindow, 1);
     // A process id means something only together with the machine it runs on.
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) == 0) {
@@ -510,8 +522,14 @@ void setprogramproperties(Window window) {
     }
 }
 
-uint32_t lastuserinput() {
-    return userinput;
+bool justhaduserinput(uint32_t withinms) {
+    // What a press makes this program do may come through a message it posts itself, which the
+    // next pump reads: the server's a second after it.
+    return hadinput && (pumps - userinputpump <= 1 || tickcount() - userinput < withinms);
+}
+
+unsigned long lastuserinputtime() {
+    return userinputtime;
 }
 
 } // namespace x11internal
@@ -596,8 +614,6 @@ windowhandle createwindow(const char* title, int x, int y, int width, int height
     }
     settitle(window, title);
     x11internal::setprogramproperties(window);
-    Atom deletewindow = x11internal::atom("WM_DELETE_WINDOW");
-    XSetWMProtocols(connection, window, &deletewindow, 1);
     x11internal::adoptwindow(window, std::move(procedure));
     windows[window].width = std::max(width, 1);
     windows[window].height = std::max(height, 1);
@@ -775,6 +791,7 @@ int quitexitcode() {
 }
 
 bool pumpmessages() {
+    ++pumps;
     if (x11internal::display() != nullptr) {
         XSync(connection, False);
     }

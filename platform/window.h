@@ -116,12 +116,16 @@ bool pumpmessageswait(uint32_t timeoutms);
 // Keeps pumping as messages arrive for durationms in all, or until a quit: true on a quit.
 bool pumpmessagesfor(uint32_t durationms);
 
-// Turns SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM and SIGVTALRM into a quit request that
+// Turns SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGXCPU, SIGXFSZ and SIGPWR
+// into a quit request that
 // the pump (and an open message box) sees, so the program ends in order and its shared blocks are
 // released; the pump then stops handling what is still queued, so the quit takes effect at once
 // however much a flood has queued. A second signal while the first is still pending releases the
 // shared blocks at once and ends the program with the signal. SIGPIPE is ignored: a write to a
-// reader that has gone fails instead.
+// reader that has gone fails instead. An allocation that fails where nothing checks it (the
+// std::bad_alloc nothing caught) ends the program with exit code 1 after "<program>: out of
+// memory" on standard error and, when it can still be shown, a box saying so; its shared blocks
+// are released. Any other exception nothing caught still aborts, its blocks released.
 void installterminationhandlers();
 // True once one of those signals has arrived after installterminationhandlers.
 bool terminationrequested();

@@ -69,12 +69,20 @@ void keyboardmappingchanged();
 bool keyboardevent(XEvent& event);
 
 // Names a top-level window as this program's for the desktop: its class "corvane"/"Corvane" (which
-// ties it to the menu entry), its process and machine, and the program's emblem as its icon.
+// ties it to the menu entry), its process and machine, and the program's emblem as its icon; and
+// asks the window manager to close it with a WM_DELETE_WINDOW message (wmclose) instead of a kill.
 void setprogramproperties(Window window);
 
-// The time (tickcount) of the last key or button press this program received, in any of its
-// windows, boxes or its tray icon; 0 before any. A program the user has just worked with may take
-// the keyboard focus for a box it opens, as one in the background may not.
-uint32_t lastuserinput();
+// True when this program's last key or button press (in any of its windows, boxes or its tray
+// icon) came within withinms, or in this pump or the one before. A program the user has just
+// worked with may take the keyboard focus for a box it opens, as one in the background may not.
+bool justhaduserinput(uint32_t withinms);
+// The X server's time of that press (0 before any), for telling a window manager which user action
+// a window answers.
+unsigned long lastuserinputtime();
+
+// A KeyPress or KeyRelease of one of this program's windows, under its virtual-key code, for
+// takekeyevents.
+void notekeyevent(int virtualkey, bool press);
 
 } // namespace x11internal

@@ -9,7 +9,7 @@
 // ships, shots in flight and hits a step, the ships replaced per simulated second, and how the
 // ships lie (the most in one square world unit, and how many of the 400 squares of 10 × 10 units
 // hold any). The summary gives the real-time factor of the fastest repetition and its 99th
-// percentile over its median.
+// percentile over its median, by the wall clock and by the thread's own processor time.
 //
 // The refill at the origin (refillattheorigin, 100 and 1000 ships) is a pile-up the game cannot
 // build: after every step the ships lost are replaced at once by new ones on the spawn point, so
@@ -31,9 +31,10 @@
 // warm-up, "realtime", simulated time per wall time, and the step's time by stage (us per step:
 // the ships' steps, the shots' step, the hit pass, the rest), which the summary at the end sets
 // side by side for 100 and 1000 ships with the hits and shots of each. The hit pass alone is then
-// timed on each settled 1000-ship refill battle, once through the grid and once through the
-// all-pairs reference, with the shields raised so that repeated passes change nothing but the
-// shields and ripples. The label is the world's digest after the timed steps, the same on every
+// timed on each settled 1000-ship refill battle (hitpass) and on each spread battle as its
+// timings left it (spreadhitpass), once through the grid and once through the all-pairs
+// reference, with the shields raised so that repeated passes change nothing but the shields and
+// ripples. The label is the world's digest after the timed steps, the same on every
 // build. At the end the ratios the goals are stated in are printed:
 //
 //   taskset -c 0 build/bin/bench_battle        (one core: the world steps on the main thread alone)
@@ -51,6 +52,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -292,18 +294,31 @@ spreadworld& spreadbattleof(int64_t ships) {
     return *built;
 }
 
-// The step's median and 99th-percentile times, in us, of the last run of each spread battle.
+// The steps' mean, median and 99th-percentile times in us, by the wall clock and by the thread's
+// own processor time (which leaves out the time the host's other work took the core away).
 struct steptimes {
     double mean, median, slowest;
+    double cpumedian, cpuslowest;
 };
+// The median and the 99th percentile of the times, sorted in place.
+std::pair<double, double> percentiles(std::vector<double>& times) {
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times[std::min(times.size() - 1, times.size() * 99 / 100)]};
+}
+double threadseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 std::map<int64_t, steptimes> spreadsteps;
 
 void spreadbattle(benchmark::State& state) {
     // Built once; each repetition times the next steps of the same battle.
     spreadworld& b = spreadbattleof(state.range(0));
     double ships = 0, shots = 0, hits = 0;
-    std::vector<double> times;
+    std::vector<double> times, cputimes;
     times.reserve(timedsteps);
+    cputimes.reserve(timedsteps);
     const long replacedbefore = b.replaced;
     stageclock stages;
     b.world.stagewatch = &stages;
@@ -311,10 +326,12 @@ void spreadbattle(benchmark::State& state) {
         ships += static_cast<double>(b.world.others.size());
         // The spawn key's ship, when it comes, is made inside the game's step too.
         const auto start = std::chrono::steady_clock::now();
+        const double cpustart = threadseconds();
         stages.begin();
         b.step();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cputimes.push_back((threadseconds() - cpustart) * 1e6);
         state.SetIterationTime(seconds);
         times.push_back(seconds * 1e6);
         shots += static_cast<double>(b.world.projectiles->list.size());
@@ -324,12 +341,12 @@ void spreadbattle(benchmark::State& state) {
     const double steps = static_cast<double>(state.iterations());
     for (std::size_t k = 0; k < stages.seconds.size(); ++k)
         state.counters[stagecounters[k]] = stages.seconds[k] * 1e6 / steps;
-    std::sort(times.begin(), times.end());
     double total = 0;
     for (double t : times)
         total += t;
-    const steptimes figures{total / steps, times[times.size() / 2],
-                            times[std::min(times.size() - 1, times.size() * 99 / 100)]};
+    const auto [median, slowest] = percentiles(times);
+    const auto [cpumedian, cpuslowest] = percentiles(cputimes);
+    const steptimes figures{total / steps, median, slowest, cpumedian, cpuslowest};
     auto [best, isnew] = spreadsteps.try_emplace(state.range(0), figures);
     if (!isnew && figures.mean < best->second.mean)
         best->second = figures;
@@ -339,6 +356,8 @@ void spreadbattle(benchmark::State& state) {
     state.counters["hits"] = hits / steps;
     state.counters["median_us"] = figures.median;
     state.counters["p99_us"] = figures.slowest;
+    state.counters["median_cpu_us"] = figures.cpumedian;
+    state.counters["p99_cpu_us"] = figures.cpuslowest;
     state.counters["replaced/s"] = static_cast<double>(b.replaced - replacedbefore) / (steps * stepms / 1000);
     state.counters["most_in_unit_square"] = static_cast<double>(crowd);
     state.counters["squares_of_400"] = static_cast<double>(squares);
@@ -412,6 +431,8 @@ int main(int argc, char** argv) {
             std::printf("%-48s %10.4f\n", "  real-time factor", stepms * 1000.0 / figures.mean);
             std::printf("%-48s %10.4f\n", "  99th-percentile step / median step",
                         figures.slowest / figures.median);
+            std::printf("%-48s %10.4f\n", "  the same by the thread's processor time",
+                        figures.cpuslowest / figures.cpumedian);
         }
         for (const char* thrust : {"0", "1"}) {
             const std::string timing =

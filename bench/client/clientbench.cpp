@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real client on a private X server, started in the game folder: from launch to its first
 // log-on frame on the screen; from the server's log-on replies (sent by this program, standing in
-// for the server) to the first running frame on the screen; and the resident memory of the client
-// with 1000 ships in its world.
+// for the server) to the first running frame on the screen; from Escape or a window manager's close
+// to the end of its process; and the resident memory of the client in a battle of 1000 ships.
 //
 // A pass of the client's main loop is seen through its recording (--record): each pass writes its
 // line before it draws, so the line of the next pass means the frame before it is on the screen.
 #include <benchmark/benchmark.h>
 
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -20,10 +24,14 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "client/shell/app/app.h"
 #include "client/shell/app/glwindow.h"
+#include "client/shell/app/machinesource.h"
 #include "client/shell/game.h"
+#include "client/sim/projectilecalc.h"
+#include "client/sim/shealddisplay.h"
 #include "client/sim/ship.h"
 #include "common/movement.h"
 #include "link/platformport.h"
@@ -137,21 +145,25 @@ void LaunchToFirstLogOnFrame(benchmark::State& state) {
 }
 BENCHMARK(LaunchToFirstLogOnFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void LogOnReplyToFirstRunningFrame(benchmark::State& state) {
-    const std::string record = scratchfile("logon.rec");
-    const linkmessages messages = registerlinkmessages();
-    windowhandle announced = 0;
-    // This program's window stands in for the server's: it hears the client's announcement.
-    windowhandle server = createwindow("bench_client server", 0, 0, 1, 1, false,
-                                       [&](windowhandle, uint32_t message, uint32_t wparam, uint32_t lparam) {
-                                           if (message == messages.clientmessage && wparam == 0)
-                                               announced = lparam;
-                                       });
-    uint16_t id = 1;
-    for (auto _ : state) {
+// The client on its log-on screen, and the announcement it posted to this program's window, which
+// stands in for the server's.
+class standinserverclass {
+  public:
+    standinserverclass()
+        : messages(registerlinkmessages()),
+          window(createwindow("bench_client server", 0, 0, 1, 1, false,
+                              [this](windowhandle, uint32_t message, uint32_t wparam, uint32_t lparam) {
+                                  if (message == messages.clientmessage && wparam == 0)
+                                      announced = lparam;
+                              })) {}
+    ~standinserverclass() { destroywindow(window); }
+
+    // Starts a client recording to record and waits for its log-on screen; its window, 0 when it
+    // never announced itself (the client is stopped then, and the benchmark ends with that error).
+    windowhandle launchclient(benchmark::State& state, const std::string& record, pid_t& client) {
         std::remove(record.c_str());
         announced = 0;
-        const pid_t client = launch({"--record", record});
+        client = launch({"--record", record});
         const auto end = benchclock::now() + std::chrono::seconds(30);
         while (!announced && benchclock::now() < end)
             pumpmessageswait(5);
@@ -159,11 +171,33 @@ void LogOnReplyToFirstRunningFrame(benchmark::State& state) {
         if (!announced || !waitforlines(record, "# pass logon", 3)) {
             stop(client);
             state.SkipWithError("the client never announced itself");
-            return;
+            return 0;
         }
+        return announced;
+    }
+    // The two log-on replies, with a new client id each time.
+    void reply(windowhandle clientwindow) {
+        postmessage(clientwindow, messages.servermessage, 0, window);
+        postmessage(clientwindow, messages.servermessage, 1, id++);
+    }
+
+  private:
+    const linkmessages messages;
+    windowhandle announced = 0;
+    windowhandle window;
+    uint16_t id = 1;
+};
+
+void LogOnReplyToFirstRunningFrame(benchmark::State& state) {
+    const std::string record = scratchfile("logon.rec");
+    standinserverclass server;
+    for (auto _ : state) {
+        pid_t client = 0;
+        const windowhandle window = server.launchclient(state, record, client);
+        if (!window)
+            return;
         const auto start = benchclock::now();
-        postmessage(announced, messages.servermessage, 0, server);
-        postmessage(announced, messages.servermessage, 1, id++);
+        server.reply(window);
         // Pass 1 shows the loading screen and draws the first frame, pass 2 shows it and draws the
         // next, and pass 3 begins once that is done.
         const bool running = waitforlines(record, "# pass run", 3);
@@ -175,11 +209,71 @@ void LogOnReplyToFirstRunningFrame(benchmark::State& state) {
         }
         state.SetIterationTime(std::chrono::duration<double>(stopped - start).count());
     }
-    destroywindow(server);
     std::remove(record.c_str());
     state.counters["limit_s"] = 0.5;
 }
 BENCHMARK(LogOnReplyToFirstRunningFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// From the quit reaching the running client's window to the end of its process, which runs the
+// whole stop order: the pass under way completes, the GL context goes, the global objects are
+// freed and the sound library closes. Arg 0: the Escape key is pressed (a key event as the X server
+// sends it on a press); arg 1: a window manager asks the window to close (WM_DELETE_WINDOW). The
+// game has run for half a second first, with its music and the first frames drawn. Each quit is a
+// repetition of its own: the mean, the median and the slowest of ten.
+void QuitToProcessEnd(benchmark::State& state) {
+    const bool windowclose = state.range(0) != 0;
+    const std::string record = scratchfile("quit.rec");
+    standinserverclass server;
+    Display* display = XOpenDisplay(nullptr);
+    for (auto _ : state) {
+        pid_t client = 0;
+        const windowhandle window = server.launchclient(state, record, client);
+        if (!window)
+            return;
+        server.reply(window);
+        if (!waitforlines(record, "# pass run", 3)) {
+            stop(client);
+            state.SkipWithError("the client never ran the game after the replies");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        XEvent event{};
+        if (windowclose) {
+            event.xclient.type = ClientMessage;
+            event.xclient.window = window;
+            event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+            event.xclient.data.l[1] = CurrentTime;
+        } else {
+            event.xkey.type = KeyPress;
+            event.xkey.window = window;
+            event.xkey.root = DefaultRootWindow(display);
+            event.xkey.keycode = XKeysymToKeycode(display, XK_Escape);
+            event.xkey.same_screen = True;
+        }
+        const auto start = benchclock::now();
+        XSendEvent(display, window, False, windowclose ? NoEventMask : KeyPressMask, &event);
+        XFlush(display);
+        waitpid(client, nullptr, 0);
+        const auto end = benchclock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    XCloseDisplay(display);
+    std::remove(record.c_str());
+    state.counters["limit_s"] = 0.2;
+}
+BENCHMARK(QuitToProcessEnd)
+    ->ArgName("windowclose")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->DisplayAggregatesOnly(true)
+    ->ComputeStatistics("slowest",
+                        [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 
 // /proc/self/status's figure of the given name, in MB.
 double statusmegabytes(const char* name) {
@@ -192,9 +286,12 @@ double statusmegabytes(const char* name) {
 }
 
 // The client's application object in this process (its window, GL context, texture bank, sound
-// and game) logged on, with 1000 computer ships spawned into the world, drawing frames; the clock
-// stands still, so no step runs and no ship is lost. Spread: the ships lie on a grid over the
-// whole world, so a few are on the screen; else all of them sit at the centre, in view.
+// and game) logged on, in a battle of 1000 computer ships: each pass of its main loop runs one
+// 16 ms step and draws the frame, and every ship lost is replaced at once at the centre, where E
+// spawns them. Spread: the first thousand start on a grid over the whole world, so a few are on the
+// screen; else they all start at the centre with the player's ship, in view, and fight there.
+// Beside the memory, what the passes' frames showed on average: ships in view, shield ripples,
+// shots and explosions.
 void ResidentWithThousandShips(benchmark::State& state) {
     const bool spread = state.range(0) != 0;
     if (chdir(CORVANE_GAME) != 0) {
@@ -203,14 +300,15 @@ void ResidentWithThousandShips(benchmark::State& state) {
     }
     scriptedclockclass clock;
     scriptedkeyboardclass keys;
-    glwin32wrapperclass app(clock, keys, nullptr, nullptr);
+    machinesourceclass source(clock, keys);
+    glwin32wrapperclass app(source);
     if (!app.game) {
         state.SkipWithError("the client could not start");
         return;
     }
-    app.link.waitingforserver = false;
-    app.link.waitingforid = false;
-    app.windowactive = true;
+    source.link.waitingforserver = false;
+    source.link.waitingforid = false;
+    source.active = true;
     calcclass& world = app.game->world;
     for (int k = 0; k < 1000; ++k) {
         world.spawnship();
@@ -220,9 +318,28 @@ void ResidentWithThousandShips(benchmark::State& state) {
             m.y = -99.0 + 199.0 * (k / 32) / 32.0;
         }
     }
-    for (auto _ : state)
+    double passes = 0, inview = 0, ripples = 0, shots = 0, explosions = 0;
+    for (auto _ : state) {
+        while (world.others.size() < 1000)
+            world.spawnship();
+        clock.milliseconds += 16;
         app.runpass();
+        passes += 1;
+        for (const auto& s : world.others) {
+            if (!s->onscreen)
+                continue;
+            inview += 1;
+            for (const auto& r : s->shielddisplay->slots)
+                ripples += r != nullptr;
+        }
+        shots += double(world.projectiles->list.size());
+        explosions += double(world.explosions.effects.size());
+    }
     state.counters["ships"] = double(world.others.size());
+    state.counters["ships_in_view"] = inview / passes;
+    state.counters["ripples"] = ripples / passes;
+    state.counters["shots"] = shots / passes;
+    state.counters["explosions"] = explosions / passes;
     state.counters["peak_resident_MB"] = statusmegabytes("VmHWM:");
     state.counters["private_MB"] = statusmegabytes("RssAnon:");
     state.counters["limit_MB"] = 100;

@@ -2,6 +2,7 @@
 #include "client/render/display.h"
 
 #include "client/render/quadbatch.h"
+#include "client/render/spheremesh.h"
 #include "client/render/texturebank.h"
 #include "client/sim/calc.h"
 #include "client/sim/catalogue.h"
@@ -12,7 +13,6 @@
 #include "client/sim/target.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -34,14 +34,6 @@ void coverview() {
     glTexCoord2f(0, 1);
     glVertex3f(-12, -10, 0);
     glEnd();
-}
-
-GLUquadric* texturedquadric() {
-    GLUquadric* q = gluNewQuadric();
-    gluQuadricDrawStyle(q, GLU_FILL);
-    gluQuadricNormals(q, GLU_SMOOTH);
-    gluQuadricTexture(q, GL_TRUE);
-    return q;
 }
 
 // Vertex set 0 holds one quad per hull model.
@@ -87,7 +79,12 @@ class displayclass::overlayinorder final : public frameoverlayclass {
 displayclass::displayclass(calcclass& world, texturebankclass& bank, frameoverlayclass& overlay)
     : world(world), bank(bank), overlay(overlay) {}
 
+displayclass::~displayclass() = default;
+
 void displayclass::drawscene() {
+    // The last frame was drawn whole before it was shown.
+    heldbytes = 0;
+    flushedpart = false;
     glHint(GL_POLYGON_SMOOTH_HINT, GL_FASTEST);
     glPushMatrix();
     overlayinorder inorder(*this, overlay);
@@ -132,27 +129,62 @@ void displayclass::drawplanet(const planetclass& planet, const cameraclass& came
         return;
     bank.bindtexture(textureset::planet, planet.texture, false);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    GLUquadric* quadric = texturedquadric();
     glPushMatrix();
     glTranslated(planet.x, planet.y, 0);
     glRotatef(90, 1, 0, 0);
     glEnable(GL_CULL_FACE);
     glRotated(planet.angle, 0, 0, 1);
-    gluSphere(quadric, planet.radius, 30, 30);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glShadeModel(GL_FLAT);
+    const float ground[4] = {1, 1, 1, 1};
+    drawsphere(planet.radius, 30, ground);
     // The clouds turn 2.5 times as fast as the ground.
     bank.bindtexture(textureset::effect, 5, false);
     glRotated(planet.angle * 1.5, 0, 0, 1);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(1, 1, 1, 0.45f);
+    const float clouds[4] = {1, 1, 1, 0.45f};
     glDisable(GL_ALPHA_TEST);
-    gluSphere(quadric, planet.radius * 1.01, 30, 30);
+    drawsphere(planet.radius * 1.01, 30, clouds);
+    glShadeModel(GL_SMOOTH);
+    glDisableClientState(GL_COLOR_ARRAY);
     glEnable(GL_ALPHA_TEST);
     glColor4f(1, 1, 1, 1);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    gluDeleteQuadric(quadric);
     glPopMatrix();
+}
+
+void displayclass::drawsphere(double radius, int divisions, const float* rgba) {
+    auto same = [&](const std::unique_ptr<spheremeshclass>& s) {
+        return s->radius == radius && s->slices == divisions;
+    };
+    auto at = std::find_if(spheres.begin(), spheres.end(), same);
+    if (at == spheres.end()) {
+        // A few radii serve every frame (the hulls' shields, the planet and its clouds); should
+        // more come, the one made first goes, so the meshes kept stay few.
+        if (spheres.size() == keptspheres)
+            spheres.erase(spheres.begin());
+        spheres.push_back(std::make_unique<spheremeshclass>(radius, divisions, divisions));
+        at = spheres.end() - 1;
+    }
+    (*at)->draw(rgba);
+    bank.forgetgeometry();
+    sent(long(divisions) * divisions, false);
+}
+
+void displayclass::sent(long triangles, bool newstate) {
+    heldbytes += triangles * 150 + (newstate ? 16384 : 0);
+    if (heldbytes < mostheldbytes)
+        return;
+    // The renderer draws one part while the next is sent, and every second part it is waited
+    // for, so it never holds much more than two parts.
+    if (flushedpart)
+        glFinish();
+    else
+        glFlush();
+    flushedpart = !flushedpart;
+    heldbytes = 0;
 }
 
 void displayclass::queuequad(const quadstyle& style, double x, double y, double angle, double w, double h,
@@ -166,6 +198,7 @@ void displayclass::queuequad(const quadstyle& style, double x, double y, double 
 void displayclass::flushquads() {
     if (pending.empty())
         return;
+    endrun();
     switch (pendingstyle.blend) {
     case quadstyle::none:
         break;
@@ -185,6 +218,7 @@ void displayclass::flushquads() {
     if (!pendingstyle.alphatest)
         glDisable(GL_ALPHA_TEST);
     bank.bindtexture(pendingstyle.set, pendingstyle.index, true);
+    sent(2 * long(pending.quads()), true);
     pending.draw(bank);
     glDisable(GL_BLEND);
     glEnable(GL_ALPHA_TEST);
@@ -193,6 +227,7 @@ void displayclass::flushquads() {
 void displayclass::flushall() {
     flushquads();
     flushbodies();
+    endrun();
 }
 
 // Each particle is one quad of its own half-size, turned by its heading and rotation offset, in its
@@ -233,28 +268,62 @@ bool hullsmeet(const shipclass& a, const shipclass& b, const quadgeometryclass& 
 } // namespace
 
 // A ship's body is its hull, blended by its alpha, and then its light map added on top. Switching
-// the blend function between every two draws makes the software renderer change its compiled
-// pixel pipeline each time, which costs more than the drawing; so the bodies of consecutive ships
-// whose hulls cannot meet are drawn as all their hulls and then all their light maps. Pixels that
-// only one ship covers get the same two draws in the same order, so the picture is the same.
+// the blend function or the texture between two draws makes the software renderer copy its whole
+// drawing state, which costs more than the drawing; so the bodies are drawn in layers. A ship's
+// layer is one above the highest layer of the earlier ships whose hulls it meets (0 when it meets
+// none), and layer by layer all the hulls and then all the light maps are drawn. Ships of one
+// layer cover no common pixel, and two ships that do are drawn in their order, so every pixel gets
+// the same draws in the same order and the picture is the same.
 void displayclass::flushbodies() {
     const std::size_t n = pendingbodies.size();
-    std::size_t first = 0;
-    while (first < n) {
-        std::size_t end = first + 1;
-        while (end < n && std::none_of(pendingbodies.begin() + std::ptrdiff_t(first),
-                                       pendingbodies.begin() + std::ptrdiff_t(end), [&](const shipclass* s) {
-                                           return hullsmeet(*s, *pendingbodies[end], bank.geometry);
-                                       }))
+    if (n == 0)
+        return;
+    // The earlier ships a hull may meet are found in a grid of cells at least as wide as the reach
+    // of two hulls, at most 64 to a side.
+    double reach = 0;
+    for (int model = 0; model < shipdatabaseclass::modelcount; ++model) {
+        const float* corner = bank.geometry.vertices(0) + 12 * model + 3;
+        reach = std::max(reach, 2 * std::hypot(double(corner[0]), double(corner[1])) + 0.01);
+    }
+    double left = pendingbodies[0]->movement->x, bottom = pendingbodies[0]->movement->y;
+    double right = left, top = bottom;
+    for (const shipclass* ship : pendingbodies) {
+        left = std::min(left, ship->movement->x);
+        right = std::max(right, ship->movement->x);
+        bottom = std::min(bottom, ship->movement->y);
+        top = std::max(top, ship->movement->y);
+    }
+    const double cell = std::max({reach, (right - left) / 63, (top - bottom) / 63});
+    const int columns = int((right - left) / cell) + 1, rows = int((top - bottom) / cell) + 1;
+    bodycells.resize(std::size_t(columns) * std::size_t(rows));
+    for (auto& c : bodycells)
+        c.clear();
+    bodyorder.resize(n);
+    std::vector<uint32_t>& layer = bodylayers;
+    layer.assign(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const shipclass& ship = *pendingbodies[i];
+        const int cx = int((ship.movement->x - left) / cell), cy = int((ship.movement->y - bottom) / cell);
+        for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, rows - 1); ++y)
+            for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, columns - 1); ++x)
+                for (uint32_t j : bodycells[std::size_t(y) * std::size_t(columns) + std::size_t(x)])
+                    if (layer[j] + 1 > layer[i] && hullsmeet(ship, *pendingbodies[j], bank.geometry))
+                        layer[i] = layer[j] + 1;
+        bodycells[std::size_t(cy) * std::size_t(columns) + std::size_t(cx)].push_back(uint32_t(i));
+        bodyorder[i] = uint32_t(i);
+    }
+    // By layer, and within a layer by hull model, each in the order the ships came.
+    std::stable_sort(bodyorder.begin(), bodyorder.end(), [&](uint32_t a, uint32_t b) {
+        return layer[a] != layer[b] ? layer[a] < layer[b] : pendingbodies[a]->model < pendingbodies[b]->model;
+    });
+    for (std::size_t first = 0; first < n;) {
+        std::size_t end = first;
+        while (end < n && layer[bodyorder[end]] == layer[bodyorder[first]])
             ++end;
-        for (int model = 0; model < shipdatabaseclass::modelcount; ++model)
-            for (std::size_t i = first; i < end; ++i)
-                if (pendingbodies[i]->model == model)
-                    drawhull(*pendingbodies[i]);
-        for (int model = 0; model < shipdatabaseclass::modelcount; ++model)
-            for (std::size_t i = first; i < end; ++i)
-                if (pendingbodies[i]->model == model)
-                    drawlightmap(*pendingbodies[i]);
+        for (std::size_t k = first; k < end; ++k)
+            drawhull(*pendingbodies[bodyorder[k]]);
+        for (std::size_t k = first; k < end; ++k)
+            drawlightmap(*pendingbodies[bodyorder[k]]);
         flushquads();
         first = end;
     }
@@ -298,9 +367,51 @@ void displayclass::drawlightmap(const shipclass& ship) {
         quarter(-s, 6);
 }
 
+// Ripples, and explosions, come one after another, so each kind shares its state over its run;
+// endrun puts the shared state back before anything else is drawn. Their colours come in an array,
+// flat, as one colour per draw: the software renderer copies its whole drawing state for a draw
+// that follows a new current colour, and an array of one colour, not interpolated, gives the very
+// pixels of that current colour.
+void displayclass::beginrun(runkind kind) {
+    if (run == kind)
+        return;
+    endrun();
+    run = kind;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glShadeModel(GL_FLAT);
+    if (kind == runkind::ripples) {
+        // The spheres are blended over the ships with their backs culled and the alpha test at 0.
+        glAlphaFunc(GL_GREATER, 0);
+        glEnable(GL_CULL_FACE);
+    } else {
+        glDisable(GL_ALPHA_TEST);
+    }
+}
+
+void displayclass::endrun() {
+    if (run == runkind::none)
+        return;
+    if (run == runkind::ripples) {
+        glDisable(GL_CULL_FACE);
+        glAlphaFunc(GL_GREATER, 0.1f);
+    } else {
+        glEnable(GL_ALPHA_TEST);
+    }
+    run = runkind::none;
+    glShadeModel(GL_SMOOTH);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisable(GL_BLEND);
+    glColor4f(1, 1, 1, 1);
+}
+
 void displayclass::drawripple(const shipclass& ship, const shealdrippleclass& ripple,
                               const rippleshade& shade) {
-    flushall();
+    flushquads();
+    flushbodies();
+    beginrun(runkind::ripples);
+    bank.bindtexture(textureset::sheald, 0, false);
     const double h = ship.movement->heading;
     const double stretch = shipcatalogue.stretch;
     glPushMatrix();
@@ -311,26 +422,15 @@ void displayclass::drawripple(const shipclass& ship, const shealdrippleclass& ri
     glScaled(stretch, 1, 1);
     glRotatef(90, 1, 0, 0);
     glRotated(ripple.impactangle - 270 - h, 0, 1, 0);
-    GLUquadric* quadric = texturedquadric();
-    // The ripple's shade was written by the walk; the sphere is blended over the ship.
-    glAlphaFunc(GL_GREATER, 0);
-    glColor4d(shade.red, shade.green, shade.blue, shade.alpha);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    bank.bindtexture(textureset::sheald, 0, false);
-    glEnable(GL_CULL_FACE);
+    // The ripple's shade was written by the walk.
+    const float colour[4] = {float(shade.red), float(shade.green), float(shade.blue), float(shade.alpha)};
     // The ripple's pattern slides a third of the image over its life.
     glMatrixMode(GL_TEXTURE);
     glPushMatrix();
     glTranslated(0, static_cast<double>(ripple.age) / ripple.duration / 3, 0);
-    gluSphere(quadric, ripple.radius, 20, 20);
+    drawsphere(ripple.radius, 20, colour);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glColor4f(1, 1, 1, 1);
-    gluDeleteQuadric(quadric);
-    glAlphaFunc(GL_GREATER, 0.1f);
     glPopMatrix();
     glPopMatrix();
 }
@@ -350,22 +450,27 @@ void displayclass::drawprojectile(const projectileclass& p) {
 }
 
 void displayclass::drawexplosion(const explosioneffectclass& e) {
-    flushall();
-    // The flash grows from nothing to 1.44 units across over its life while fading.
+    flushquads();
+    flushbodies();
+    beginrun(runkind::explosions);
+    // The flash grows from nothing to 1.44 units across over its life while fading, blended
+    // without the alpha test.
     glPushMatrix();
     glTranslated(e.movement.x, e.movement.y, 0);
     const double b = static_cast<double>(e.age) / e.duration;
     glScaled(1.2 * b, 1.2 * b, 1);
     bank.selectgeometry(6, 0, false);
     bank.bindtexture(textureset::effect, 0, false);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4d(0, 0, 1, 1 - b);
-    glDisable(GL_ALPHA_TEST);
+    // Quad 0 of the set has the vertices 0 to 3.
+    for (int k = 0; k < 4; ++k) {
+        flashcolours[4 * k] = 0;
+        flashcolours[4 * k + 1] = 0;
+        flashcolours[4 * k + 2] = 1;
+        flashcolours[4 * k + 3] = float(1 - b);
+    }
+    glColorPointer(4, GL_FLOAT, 0, flashcolours);
     bank.drawquad(0);
-    glEnable(GL_ALPHA_TEST);
-    glColor4f(1, 1, 1, 1);
-    glDisable(GL_BLEND);
+    sent(2, false);
     glPopMatrix();
 }
 

@@ -13,8 +13,11 @@
 #include "client/render/quadbatch.h"
 #include "client/render/view/frameview.h"
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
+class spheremeshclass;
 class texturebankclass;
 
 class displayclass final : public framepainterclass {
@@ -22,6 +25,7 @@ class displayclass final : public framepainterclass {
     // The world, the bank and the overlay (head-up display, console line, dock menu, messages)
     // outlive the display.
     displayclass(calcclass& world, texturebankclass& bank, frameoverlayclass& overlay);
+    ~displayclass() override;
 
     // One frame into the current GL context, writes to the world included.
     void drawscene();
@@ -56,13 +60,37 @@ class displayclass final : public framepainterclass {
     void queuequad(const quadstyle& style, double x, double y, double angle, double w, double h,
                    const float* texcoords, const float* rgba);
     void flushquads();
-    // Bodies are held back and drawn in runs of ships whose hulls cannot meet (see display.cpp).
+    // Bodies are held back and drawn in layers of ships whose hulls cannot meet (see display.cpp).
     void flushbodies();
     void drawhull(const shipclass& ship);
     void drawlightmap(const shipclass& ship);
+    // Ripples drawn one after another share their GL state, and so do explosions; endrun puts it
+    // back before anything else is drawn.
+    enum class runkind { none, ripples, explosions };
+    void beginrun(runkind kind);
+    void endrun();
+    // A textured sphere as gluSphere(radius, divisions, divisions) draws it in the colour rgba,
+    // from a mesh made the first time that sphere is drawn (spheremesh.h). The colour array must
+    // be on.
+    void drawsphere(double radius, int divisions, const float* rgba);
+    // The software renderer keeps what a frame draws until the frame is shown: about 150 bytes a
+    // triangle, and 16 KB of drawing state for each draw after a change of blending or texture. A
+    // frame of thousands of ships heaped where they spawn, every shot hitting them all, would
+    // hold hundreds of MB; so the frame goes to the renderer in parts of about mostheldbytes, which
+    // it draws and frees. The picture is the same.
+    void sent(long triangles, bool newstate);
+    static constexpr long mostheldbytes = 2L << 20;
+    long heldbytes = 0;
+    bool flushedpart = false; // a part was flushed and not yet waited for
     class overlayinorder;
 
+    static constexpr std::size_t keptspheres = 8;
+    std::vector<std::unique_ptr<spheremeshclass>> spheres;
+    runkind run = runkind::none;
+    float flashcolours[16] = {}; // the explosion's colour at the four corners of its quad
     std::vector<const shipclass*> pendingbodies;
+    std::vector<std::vector<uint32_t>> bodycells; // the grid of flushbodies, kept from frame to frame
+    std::vector<uint32_t> bodylayers, bodyorder;
     quadbatchclass pending;
     quadstyle pendingstyle;
     calcclass& world;

@@ -17,6 +17,7 @@ class quadbatchclass {
     // its corners (-w, +h), (+w, +h), (+w, -h), (-w, -h); rgba its colour.
     void add(double x, double y, double angle, double w, double h, const float* texcoords, const float* rgba);
     bool empty() const { return indices.empty(); }
+    std::size_t quads() const { return indices.size() / 6; }
     // Draws every quad added since the last draw with the bound texture and the current blending,
     // then forgets them. The colour array is switched off again and the current colour is white;
     // the bank's array selection is forgotten, since the pointers were this batch's.

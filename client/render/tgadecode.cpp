@@ -101,6 +101,8 @@ void repeatpixel(uint8_t* out, const uint8_t* pixel, int count, int bytesperpixe
         memcpy(&v, first, 4);
         for (int i = 0; i < count; ++i)
             memcpy(out + 4 * i, &v, 4);
+    } else if (bytesperpixel == 1) {
+        memset(out, first[0], size_t(count));
     } else {
         for (int i = 0; i < count; ++i)
             memcpy(out + i * bytesperpixel, first, size_t(bytesperpixel));

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/shell/input.h"
 
-#include "common/virtualkeys.h"
 #include "client/sim/calc.h"
-#include "common/random.h"
 #include "client/sim/target.h"
+#include "common/random.h"
+#include "common/virtualkeys.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ inputclass::inputclass(keyboardsourceclass& keyboard_, calcclass& world_)
 
 void inputclass::pollkeys(unsigned ms) {
     unsigned char down[256] = {};
-    keyboard.poll(down);
+    keyboard.poll(ms, down);
     for (int k = 0; k < 255; ++k) {
         // The key's state at this moment.
         keydown[k] = down[k] != 0 ? 1 : 0;

@@ -7,14 +7,15 @@
 class keyboardsourceclass {
   public:
     virtual ~keyboardsourceclass() = default;
-    // down: one byte per virtual key, 1 while the key is held, else 0.
-    virtual void poll(unsigned char down[256]) = 0;
+    // The keys the step of ms milliseconds that polls now sees. down: one byte per virtual key, 1
+    // while the key is held, else 0.
+    virtual void poll(unsigned ms, unsigned char down[256]) = 0;
 };
 
 // A keyboard whose held keys are the ones it is told.
 class scriptedkeyboardclass final : public keyboardsourceclass {
   public:
-    void poll(unsigned char down[256]) override { std::memcpy(down, held, sizeof held); }
+    void poll(unsigned, unsigned char down[256]) override { std::memcpy(down, held, sizeof held); }
     void releaseall() { std::memset(held, 0, sizeof held); }
     // Virtual keys 0 to 255; keys outside are ignored.
     void press(int key) {

@@ -43,6 +43,8 @@ struct particleclass {
     float colournow[4] = {0, 0, 0, 0}; // blended by the renderer
     bool dead = false;                 // removes it at the next update
 };
+// Ten to a ship, moved down the list whenever one dies: two cache lines each.
+static_assert(sizeof(particleclass) <= 128);
 
 class particlestreamclass {
   public:

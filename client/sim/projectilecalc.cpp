@@ -35,10 +35,11 @@ constexpr std::size_t prefetchahead = 8;
 // Column or row of a coordinate. Positions stay inside the wrapping world, but anything outside it
 // falls into the edge cells; the clamp never puts two positions more cells apart than before.
 int cellof(double v) {
-    double c = std::floor((v + halfworld) / cellsize);
-    if (c < 0)
+    // Truncation is the floor for what is left after the clamp, and costs less.
+    const double c = (v + halfworld) / cellsize;
+    if (!(c >= 0))
         return 0;
-    if (c > cellsacross - 1)
+    if (c >= cellsacross)
         return cellsacross - 1;
     return static_cast<int>(c);
 }
@@ -103,6 +104,8 @@ hitgeometry ovaltest(double sx, double sy, double sh, double px, double py, doub
 struct projectilecalcclass::gridclass {
     // A reach beyond this many cells searches every shot instead of reading cells.
     static constexpr int widestspan = 4;
+    // A cell with more shots than this keeps them by row position.
+    static constexpr uint32_t crowdedcell = 16;
 
     // What the hit pass needs of a hull: its oval, and how far and over how many cells it reaches.
     struct hullshape {
@@ -125,13 +128,17 @@ struct projectilecalcclass::gridclass {
         std::vector<uint32_t>(cellsacross * cellsacross, 0); // slot + 1 of a cell holding shots, or 0
     std::vector<uint32_t> markedcells;                       // the cells holding shots, by slot
     std::vector<uint64_t> nearbits = std::vector<uint64_t>((cellsacross * cellsacross + 63) / 64, 0);
-    std::vector<uint32_t> slotstart;      // per slot, into the shots by slot; one more at the end
-    std::vector<uint32_t> slotshot;       // list indices by slot, in list order within each
-    std::vector<double> slotx, sloty;     // their positions
+    std::vector<uint32_t> slotstart; // per slot, into the shots by slot; one more at the end
+    struct slotshot {
+        double y, x;
+        uint32_t shot; // list index
+    };
+    std::vector<slotshot> slotshots; // the shots by slot: in list order, by row in a crowded cell a ship read
     std::vector<uint32_t> finiteshots;    // every shot at a finite position, in list order
     std::vector<double> finitex, finitey; // their positions
     std::vector<uint32_t> finiteslot;     // the slot of each
     std::vector<uint32_t> fill;           // per slot, the next place while sorting
+    std::vector<uint8_t> byrow;           // per slot, whether its shots are ordered by row yet
 
     static hullshape shapeof(double hitradius, double stretch) {
         hullshape h{hitradius, 1 - 1 / stretch, 0, 0, 0};
@@ -208,9 +215,12 @@ struct projectilecalcclass::gridclass {
         finitey.clear();
         finiteslot.clear();
         slotstart.assign(1, 0);
+        // A shot and its body lie apart in memory: both are fetched ahead.
         for (uint32_t i = 0; i < list.size(); ++i) {
+            if (i + 2 * prefetchahead < list.size())
+                __builtin_prefetch(list[i + 2 * prefetchahead].get());
             if (i + prefetchahead < list.size())
-                __builtin_prefetch(list[i + prefetchahead].get());
+                __builtin_prefetch(list[i + prefetchahead]->movement);
             const double x = list[i]->movement->x;
             const double y = list[i]->movement->y;
             // A shot at a position that is not finite lies nowhere: no test can accept it.
@@ -233,15 +243,10 @@ struct projectilecalcclass::gridclass {
         for (std::size_t k = 1; k < slotstart.size(); ++k)
             slotstart[k] += slotstart[k - 1];
         fill.assign(slotstart.begin(), slotstart.end() - 1);
-        slotshot.resize(finiteshots.size());
-        slotx.resize(finiteshots.size());
-        sloty.resize(finiteshots.size());
-        for (std::size_t n = 0; n < finiteshots.size(); ++n) {
-            const uint32_t at = fill[finiteslot[n]]++;
-            slotshot[at] = finiteshots[n];
-            slotx[at] = finitex[n];
-            sloty[at] = finitey[n];
-        }
+        slotshots.resize(finiteshots.size());
+        for (std::size_t n = 0; n < finiteshots.size(); ++n)
+            slotshots[fill[finiteslot[n]]++] = {finitey[n], finitex[n], finiteshots[n]};
+        byrow.assign(markedcells.size(), 0);
         for (uint32_t cell : markedcells)
             marknear(cell, true);
     }
@@ -368,25 +373,46 @@ void projectilecalcclass::hitpassgrid(calcclass& world) {
         // bearings are then worked out in one run (none waits on another, so the processor
         // overlaps them), and the ovals and hits follow in the same order.
         g.nearby.clear();
-        auto take = [&](const uint32_t* shots, const double* x, const double* y, std::size_t count) {
-            for (std::size_t k = 0; k < count; ++k) {
-                const double dx = x[k] - sx, dy = y[k] - sy;
-                if (std::fabs(dx) > reach || std::fabs(dy) > reach || dx * dx + dy * dy > reachsquared)
-                    continue;
-                g.nearby.push_back({shots[k], x[k], y[k], 0});
-            }
+        auto take = [&](uint32_t shot, double x, double y) {
+            const double dx = x - sx, dy = y - sy;
+            if (std::fabs(dx) > reach || std::fabs(dy) > reach || dx * dx + dy * dy > reachsquared)
+                return;
+            g.nearby.push_back({shot, x, y, 0});
         };
         if (t.shape.span < 0) {
-            take(g.finiteshots.data(), g.finitex.data(), g.finitey.data(), g.finiteshots.size());
+            for (std::size_t k = 0; k < g.finiteshots.size(); ++k)
+                take(g.finiteshots[k], g.finitex[k], g.finitey[k]);
         } else {
+            // A little wider than the reach, so that no rounding of the difference can leave out
+            // a shot the box takes.
+            const double band = reach * (1 + 1e-6) + std::fabs(sy) * 1e-12;
             gridclass::eachcell(t.column, t.row, t.shape.span, [&](uint32_t cell) {
                 const uint32_t slot = g.slotofcell[cell];
                 if (slot == 0)
                     return;
-                const uint32_t first = g.slotstart[slot - 1], last = g.slotstart[slot];
-                take(g.slotshot.data() + first, g.slotx.data() + first, g.sloty.data() + first, last - first);
+                const gridclass::slotshot* from = g.slotshots.data() + g.slotstart[slot - 1];
+                const gridclass::slotshot* to = g.slotshots.data() + g.slotstart[slot];
+                if (to - from > gridclass::crowdedcell) {
+                    // A crowded cell is ordered by row the first time a ship reads it, and then
+                    // read only in the band of rows level with each ship.
+                    if (!g.byrow[slot - 1]) {
+                        std::sort(g.slotshots.begin() + g.slotstart[slot - 1],
+                                  g.slotshots.begin() + g.slotstart[slot],
+                                  [](const gridclass::slotshot& a, const gridclass::slotshot& b) {
+                                      return a.y < b.y;
+                                  });
+                        g.byrow[slot - 1] = 1;
+                    }
+                    from = std::lower_bound(from, to, sy - band,
+                                            [](const gridclass::slotshot& a, double y) { return a.y < y; });
+                    for (; from != to && from->y <= sy + band; ++from)
+                        take(from->shot, from->x, from->y);
+                } else {
+                    for (; from != to; ++from)
+                        take(from->shot, from->x, from->y);
+                }
             });
-            // Each cell's shots are in list order; those of several cells are put back into it.
+            // The shots of a cell are in list order or by row; all are put back into list order.
             auto bylist = [](const gridclass::nearshot& a, const gridclass::nearshot& b) {
                 return a.shot < b.shot;
             };

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
 namespace {
 // Both threads wait for each other only for the few microseconds a job or a step's remainder
@@ -53,7 +54,13 @@ void sideworkclass::setthreaded(bool wanted) {
     }
     if (wanted) {
         stopping.store(false);
-        worker = std::thread([this] { serve(); });
+        try {
+            worker = std::thread([this] { serve(); });
+        } catch (const std::system_error& failure) {
+            // The side thread only helps: without it every job runs on the main thread.
+            std::fprintf(stderr, "sideworkclass: no side thread (%s); the world steps on one thread\n",
+                         failure.what());
+        }
         return;
     }
     stopping.store(true);

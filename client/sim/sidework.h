@@ -12,7 +12,7 @@
 
 class sideworkclass {
   public:
-    // With a side thread when wanted.
+    // With a side thread when wanted and the system can start one.
     explicit sideworkclass(bool threaded = cores() > 1);
     ~sideworkclass();
     sideworkclass(const sideworkclass&) = delete;
@@ -20,7 +20,8 @@ class sideworkclass {
 
     // How many cores this process may run on.
     static unsigned cores();
-    // Starts or stops the side thread; between jobs only.
+    // Starts or stops the side thread; between jobs only. A thread the system cannot start (out of
+    // threads or memory) is reported on standard error and left out.
     void setthreaded(bool threaded);
     bool threaded() const { return worker.joinable(); }
 

@@ -2,7 +2,7 @@
 // Recorded games read back as they were written, and every bad line is refused with its number;
 // screenshot names and headers.
 #include "client/shell/app/screenshot.h"
-#include "tools/corvane-sim/recording.h"
+#include "client/shell/recording/recording.h"
 
 #include <gtest/gtest.h>
 

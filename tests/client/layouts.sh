@@ -29,21 +29,25 @@ w=$(clientwindow)
 waitfor 10 test -s "$work/game.jsonl" || fail "the client never logged on"
 xdotool windowfocus --sync "$w"
 
-# Each key is held until the console shows it: a step on a busy machine may outlast a short press.
-hold TAB 0.15
-waitfor 5 holds "d['console']['open']" || fail "Tab did not open the console"
+# Presses the key at place $1 until the world holds $2: a pass on a busy machine may outlast a
+# short press, which the game then never sees.
+pressuntil() {
+    local try
+    for try in 1 2 3; do
+        hold "$1" 0.1
+        waitfor 5 holds "$2" && return 0
+    done
+    return 1
+}
+pressuntil TAB "d['console']['open']" || fail "Tab did not open the console"
 typed=""
 for key in AE01:1 AE02:2 AE10:0 AD01:a AC01:q AB01:w AC10:m AE12:=; do
     place=${key%%:*}
     typed+=${key#*:}
-    for try in 1 2 3; do
-        hold "$place" 0.1
-        waitfor 2 holds "d['console']['line'] == '$typed'" && break
-    done
-    [ "$(state "d['console']['line']")" = "$typed" ] || fail "after $place the console shows \"$(state "d['console']['line']")\", not \"$typed\""
+    pressuntil "$place" "d['console']['line'] == '$typed'" ||
+        fail "after $place the console shows \"$(state "d['console']['line']")\", not \"$typed\""
 done
-hold TAB 0.15
-waitfor 5 holds "not d['console']['open']" || fail "Tab did not close the console"
+pressuntil TAB "not d['console']['open']" || fail "Tab did not close the console"
 
 before=$(state "$fuel")
 hold KP3 0.5

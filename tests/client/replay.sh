@@ -137,6 +137,29 @@ code=0
 "$sim" --frames "$work/bad.rec" >/dev/null 2>"$work/simbad.err" || code=$?
 [ $code -eq 2 ] || fail "corvane-sim did not exit 2 on a bad recording (exit $code)"
 grep -q 'line 4: ' "$work/simbad.err" || fail "corvane-sim's complaint names no line: $(cat "$work/simbad.err")"
+# Recordings the client refuses are refused by corvane-sim too, with the same words: a step after a
+# pass's frame, a log-on pass after the game has started, a second frame in one pass.
+mutate() { awk -v kind="$1" '
+    { print }
+    /^# frame$/ && !done && kind == "step" { print "16"; done = 1 }
+    /^# frame$/ && !done && kind == "frame" { print "# frame"; done = 1 }
+    /^# pass run$/ && ++runs == 2 && kind == "logon" { print "1"; print "# frame"; print "# pass logon" }
+' "$work/game.rec" >"$work/$1.rec"; }
+declare -A refusal=([step]="a step after the pass's frame" [frame]="a second frame in one pass"
+    [logon]="a log-on pass after the game has started")
+for kind in step frame logon; do
+    mutate "$kind"
+    code=0
+    "$client" --play "$work/$kind.rec" 2>"$work/$kind.client" || code=$?
+    [ $code -eq 2 ] || fail "the client did not exit 2 on the $kind mutation (exit $code)"
+    code=0
+    "$sim" --frames "$work/$kind.rec" >/dev/null 2>"$work/$kind.sim" || code=$?
+    [ $code -eq 2 ] || fail "corvane-sim did not exit 2 on the $kind mutation (exit $code)"
+    said=$(sed "s|^CorvaneClient: $work/$kind.rec: ||" "$work/$kind.client")
+    [ "$said" = "$(sed 's/^corvane-sim: //' "$work/$kind.sim")" ] ||
+        fail "the client and corvane-sim disagree on the $kind mutation: $(cat "$work/$kind.client" "$work/$kind.sim")"
+    grep -q "${refusal[$kind]}" <<<"$said" || fail "the $kind mutation was refused for another reason: $said"
+done
 # A recording made on another screen.
 sed '1s/screen [0-9]*x[0-9]*/screen 800x600/' "$work/game.rec" >"$work/other.rec"
 code=0

@@ -73,7 +73,7 @@ question='^Corvane Server: Clients Connected: 1$'
 doubleclickicon || fail "no icon to click"
 waitfor 5 haswindow "$question" || fail "no quit question"
 dialog=$(windows "$question" | head -n1)
-waitfor 5 focusis "$dialog" || fail "the quit question did not take the focus"
+waitfor 5 focusis "$dialog" || fail "the quit question did not take the focus: $(xdotool getwindowfocus) $(xdotool getwindowfocus getwindowname) dialog $dialog game $game"
 start inner "$probe" --wait 3000 --listen 30000 over
 waitfor 5 outputline inner '^clientid ' || fail "the second probe never logged on"
 caption="Client id: $(outputline inner '^clientid ' | cut -d' ' -f2), Packet Type: 65535"

@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A bounded stress test: behind 200,000 forged announcements from another program of the user, and
 # then behind 200,000 announcements of blocks that do not exist, a real client still logs on within
-# 20 s (the time is reported: about one second, the server's rest, on an idle machine); after a
-# further 200,000 free notices for blocks it never made, the server's memory comes back under
-# 10 MB, and its reports of the forgeries take a few lines a second, not a line each.
+# 20 s (the time is reported: about one and a half seconds, the server's rest among them, on an
+# idle machine); after each flood, the last with a further 200,000 free notices for blocks it never
+# made, the server's memory comes back under 10 MB; its reports of the forgeries take a few lines a
+# second, not a line each.
 source "$(dirname "$0")/lib.sh"
+SECONDS=0
 
 forgeflood=$CORVANE_BIN/corvane-forgeflood
 residentkb() { awk '/^VmRSS:/ {print $2}' "/proc/$serverpid/status"; }
@@ -14,10 +16,17 @@ if nm -D "$server" 2>/dev/null | grep -q __asan_init || ldd "$server" | grep -q 
     sanitized=true
 fi
 smallagain() { [ "$(residentkb)" -lt 10240 ]; }
+# Reports the memory once it is small again (or 5 s after the flood of $1), and fails when it is not.
+settledkb() {
+    waitfor 5 smallagain || true
+    echo "resident after the flood of $1: $(residentkb) kB"
+    $sanitized || smallagain || problems+=("the server holds $(residentkb) kB after the flood of $1")
+}
+# Every figure is reported before the test fails, so a run against another server measures it too.
+problems=()
 
 startserver
 window=$(windows '^Corvane Server$' | head -n1)
-report=""
 # Floods the server with $2 messages of kind $1 while it is stopped, so that a probe's announcement
 # waits behind all of them, and logs the probe on; the time it took goes into the report.
 logonbehind() {
@@ -29,21 +38,23 @@ logonbehind() {
     waitfor 5 haswindow '^corvane-probe$' || fail "the probe's window never appeared"
     started=$(date +%s%N)
     kill -CONT "$serverpid"
-    waitfor 20 outputline "probe$name" '^clientid ' || fail "no log-on behind the $name flood"
+    waitfor 60 outputline "probe$name" '^clientid ' || fail "no log-on behind the $name flood in 60 s"
     ended=$(date +%s%N)
-    report="${report:+$report, }log-on behind the $name flood $(((ended - started) / 1000000)) ms"
+    local ms=$(((ended - started) / 1000000))
+    echo "log-on behind the $name flood: $ms ms"
+    ((ms <= 20000)) || problems+=("the log-on behind the $name flood took $ms ms")
 }
 logonbehind announce 200000
-if ! $sanitized; then
-    waitfor 5 smallagain || fail "the server holds $(residentkb) kB after the flood of announcements"
-fi
+settledkb announcements
 logonbehind packet 200000
 start floodfree "$forgeflood" "$window" free 200000
 waitfor 120 outputline floodfree '^sent ' || fail "the flood of free notices never ended"
-if ! $sanitized; then
-    waitfor 5 smallagain || fail "the server holds $(residentkb) kB after the flood of packets"
-fi
+settledkb "packets and free notices"
 alive "$serverpid" || fail "the server ended"
 lines=$(wc -l <"$work/server.err")
-[ "$lines" -le 200 ] || fail "600,000 forged messages took $lines lines of the server's log"
-echo "ok: $report; $(residentkb) kB resident after; $lines lines logged"
+echo "lines logged: $lines in $SECONDS s"
+# Eleven lines a second for each kind of report at most (ten and a count); a slow machine takes
+# more seconds.
+((lines <= 40 * SECONDS + 20)) || problems+=("600,000 forged messages took $lines lines of the server's log")
+((${#problems[@]} == 0)) || fail "$(printf '%s; ' "${problems[@]}")"
+echo "ok"

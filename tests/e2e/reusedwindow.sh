@@ -13,6 +13,8 @@ firstpid=$lastpid
 waitfor 5 outputline first '^clientid ' || fail "the first probe never logged on"
 firstwindow=$(probewindow)
 waitfor 5 gone "$firstpid" || fail "the first probe did not end"
+# Once the X server has closed its connection, the next program gets its place and its ids.
+waitfor 5 eval '! xwininfo -id "$firstwindow"' || fail "the first probe's window outlived it"
 start second "$probe" --wait 30000
 waitfor 5 outputline second '^clientid ' || fail "the second probe never logged on"
 [ "$(probewindow)" = "$firstwindow" ] ||

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "client/sim/explosion.h"
-#include "common/movement.h"
 #include "client/sim/particlestream.h"
 #include "client/sim/shealddisplay.h"
 #include "client/sim/worldhooks.h"
 #include "client/ui/messages.h"
+#include "common/movement.h"
 #include "common/random.h"
 
 namespace {

@@ -191,6 +191,9 @@ TEST_F(KeyboardLayout, EachKeyGivesTheCodeOfItsLayoutsWindowsKeyboard) {
           {"BKSL", 0xBF},
           {"AB08", 0xBC},
           {"AB10", 0xBD}}},
+        // Dvorak's signs give the codes of the US keys that type them.
+        {"us -variant dvorak",
+         {{"AD01", 0xDE}, {"AD02", 0xBC}, {"AB02", 'Q'}, {"AD11", 0xBF}, {"AE11", 0xDB}, {"AE12", 0xDD}}},
         // A layout without Latin letters keeps the US letters and punctuation codes of the places.
         {"ru", {{"AD01", 'Q'}, {"AC01", 'A'}, {"AB07", 'M'}, {"AB08", 0xBC}, {"AE05", '5'}}},
     };

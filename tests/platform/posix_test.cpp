@@ -209,6 +209,9 @@ TEST(SharedMemory, BlocksHeldAtExitAreReleasedUnlessKilled) {
         {"pump", {SIGUSR1}, 0, true},
         {"pump", {SIGALRM}, 0, true},
         {"pump", {SIGPIPE, SIGTERM}, 0, true}, // a reader gone is no reason to end
+        {"pump", {SIGXCPU}, 0, true},          // the CPU time limit
+        {"pump", {SIGXFSZ}, 0, true},          // the file size limit
+        {"pump", {SIGPWR}, 0, true},           // the power is failing
     };
     for (const ending& end : endings) {
         std::string prefix = uniquename("ending") + end.mode + std::to_string(end.signals.size()) +
@@ -226,6 +229,30 @@ TEST(SharedMemory, BlocksHeldAtExitAreReleasedUnlessKilled) {
             unlink((std::string(sharedblockfolder()) + "/" + left).c_str());
         }
     }
+}
+
+// An allocation that fails where nothing checks it ends the program with exit code 1, its message
+// on standard error and in a box, and its blocks released, rather than an abort that leaves them.
+TEST(SharedMemory, AnUncheckedAllocationThatFailsEndsWithAMessageAndReleasesTheBlocks) {
+    const std::string prefix = uniquename("nomemory") + "-";
+    const std::string errors = ::testing::TempDir() + prefix + "err";
+    childprocess peer(
+        {"/bin/sh", "-c", "exec " + peerpath() + " blocks " + prefix + " 3 outofmemory 2>" + errors});
+    ASSERT_EQ(peer.readline(), "ready");
+    const std::string box = "xdotool search --sync --onlyvisible --name '^platformpeer$'";
+    ASSERT_EQ(shell("timeout 30 " + box), 0) << "no box";
+    // The box closes on the key press, so the release finds no window: xdotool's complaint is moot.
+    shell(box + " windowfocus --sync key Return 2>/dev/null");
+    EXPECT_EQ(peer.wait(), 1);
+    std::ifstream said(errors);
+    std::string line;
+    std::getline(said, line);
+    EXPECT_EQ(line, "platformpeer: out of memory");
+    EXPECT_TRUE(entriesbeginning(prefix).empty()) << "the blocks were left behind";
+    for (const std::string& left : entriesbeginning(prefix)) {
+        unlink((std::string(sharedblockfolder()) + "/" + left).c_str());
+    }
+    remove(errors.c_str());
 }
 
 // The folder a program on this display would use, run with XDG_RUNTIME_DIR set to runtime (unset

@@ -132,6 +132,23 @@ TEST(Window, PostingToAWindowThatHasGoneFailsQuietly) {
     EXPECT_EQ(poster.wait(), 1) << "another program posting to the dead window lives to say it failed";
 }
 
+TEST(Window, AWatchedWindowOfAnotherProgramReportsItsRealEndOnce) {
+    recordingwindow self;
+    childprocess peer({peerpath(), "echo"});
+    windowhandle other = peerwindow(peer);
+    const std::vector<bool> live =
+        watchwindows({windowhandle(0x1FE00001), other, broadcastwindow, 0, other}, self.handle);
+    EXPECT_EQ(live, (std::vector<bool>{false, true, false, false, true})) << "one answer for each, in order";
+    // Another program's forged end, then the real one as the peer quits.
+    ASSERT_EQ(shell(peerpath() + " forge-destroy " + std::to_string(other)), 0);
+    postmessage(other, registermessage("corvanetestquit"), 0, 0);
+    ASSERT_EQ(peer.wait(), 0);
+    ASSERT_TRUE(pumpuntil([&] { return !self.of(wmwatchedwindowgone).empty(); }));
+    pumpmessagesfor(200);
+    ASSERT_EQ(self.of(wmwatchedwindowgone).size(), 1u);
+    EXPECT_EQ(self.of(wmwatchedwindowgone)[0].wparam, other);
+}
+
 TEST(Window, ABlockCrossesBetweenProgramsAndComesBackReleased) {
     recordingwindow self;
     childprocess peer({peerpath(), "echo"});

@@ -13,6 +13,7 @@
 #include "tests/render-support/glfixture.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -89,18 +90,18 @@ TEST_F(DisplayDrawing, LightMapQuarterFollowsTheShipsHeading) {
 }
 
 // Hulls of ships apart are drawn together, but where two meet the later hull still covers the light
-// map of the earlier one, as ship by ship drawing gives.
+// map of the earlier one, as ship by ship drawing gives: also when a ship far off comes between
+// them, and for a second pair far from the first.
 TEST_F(DisplayDrawing, LaterHullCoversTheLightOfTheShipUnderIt) {
     writeimage("texture/ship2.tga", 8, 8, {0, 0, 0, 255});
     writequarters("texture/shiplightmap2.tga", {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
                   {255, 255, 255, 255});
-    for (int i = 0; i < 3; ++i)
+    const double xs[] = {-0.05, 2, 0.05, -2.5, -2.45};
+    for (double x : xs) {
         game.spawnship();
-    for (const auto& s : game.others)
-        s->model = 2;
-    game.others[0].movement->x = -0.05;
-    game.others[1].movement->x = 0.05;
-    game.others[2].movement->x = 2; // apart from both
+        game.others[game.others.size() - 1].model = 2;
+        game.others[game.others.size() - 1].movement->x = x;
+    }
     display->beginspaceview(cameraclass{0, 0, -7});
     for (const auto& s : game.others)
         display->drawshipbody(*s);
@@ -108,6 +109,7 @@ TEST_F(DisplayDrawing, LaterHullCoversTheLightOfTheShipUnderIt) {
     auto pixels = readback();
     EXPECT_TRUE(near(world(pixels, 0, 0), {128, 0, 0})) << "one light over the black hulls";
     EXPECT_TRUE(near(world(pixels, 2, 0), {128, 0, 0}));
+    EXPECT_TRUE(near(world(pixels, -2.475, 0), {128, 0, 0})) << "the second pair";
 }
 
 // A point (x, y) of a plane in the frame of a quad centred at (cx, cy) and turned counter-clockwise
@@ -382,6 +384,7 @@ TEST_F(DisplayDrawing, ShieldRippleShowsItsFlickerColourAtItsAlpha) {
     display->beginspaceview(cameraclass{0, 0, -7});
     shipcatalogue.selectmodel(ripple.model);
     display->drawripple(ship, ripple, shade);
+    display->flushall();
     // The brightest pixel of the bubble, away from the image's clamped edges, shows the colour at
     // half strength over black.
     const auto pixels = readback();
@@ -400,6 +403,157 @@ TEST_F(DisplayDrawing, ShieldRippleShowsItsFlickerColourAtItsAlpha) {
     glGetFloatv(GL_ALPHA_TEST_REF, &ref);
     EXPECT_EQ(func, GL_GREATER);
     EXPECT_FLOAT_EQ(ref, 0.1f);
+}
+
+// An image of every colour and alpha, so a texture coordinate off by a little shows.
+void writepattern(const std::string& path) {
+    const int n = 64;
+    tgabytes file = tgabytes::header(2, n, n, 32);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            file.add({uint8_t(x * 4), uint8_t(y * 4), uint8_t((x * y) % 256), uint8_t(64 + (x + y) * 2)});
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    file.write(path);
+}
+
+// The spheres, made once and drawn from arrays, give every pixel gluSphere gives, and ripples and
+// explosions drawn in runs that share their state give the pixels of each drawn alone: the planet
+// with its clouds, ripples of three hulls one after another, and two explosion flashes over them,
+// each against the same drawing done call by call with a fresh GLU quadric as the game first did
+// it.
+TEST_F(DisplayDrawing, SpheresAndFlashesDrawTheVeryPixelsOfTheirCallByCallDrawing) {
+    writepattern("texture/sheald0.tga");
+    writepattern("texture/effect0.tga");
+    writepattern("texture/planet0.tga");
+    writepattern("texture/effect5.tga");
+    for (int i = 0; i < 3; ++i)
+        game.spawnship();
+    struct ripplecase {
+        double x, heading, impact;
+        int age, duration;
+        double fade;
+    };
+    const ripplecase cases[] = {
+        {-1.5, 0, 30, 40, 150, 1}, {0, 75, 200, 90, 120, 2.5}, {1.4, 301, 95, 5, 60, 0.7}};
+    std::vector<rippleshade> shades;
+    for (std::size_t i = 0; i < 3; ++i) {
+        shipclass& ship = game.others[i];
+        ship.model = uint16_t(i);
+        ship.movement->x = cases[i].x;
+        ship.movement->y = 0.3 * double(i);
+        ship.movement->heading = cases[i].heading;
+        ship.shielddisplay->addripple(cases[i].fade, cases[i].duration, cases[i].impact, 0, 0);
+        shealdrippleclass& r = *ship.shielddisplay->slots[0];
+        shipcatalogue.selectmodel(ship.model);
+        r.radius = shipcatalogue.hitradius;
+        r.age = cases[i].age;
+        shades.push_back(settleripple(r));
+        shades.back().alpha = 0.3 + 0.2 * double(i); // seen whatever the fade makes of it
+    }
+    planetclass planet;
+    planet.x = 1;
+    planet.angle = 33;
+    const cameraclass camera{0, 0, -7};
+    for (int i = 0; i < 2; ++i) {
+        game.explosions.addexplosion(*game.others[std::size_t(i)].movement, sound);
+        game.explosions.effects.back()->age = 300 + 400 * i;
+    }
+
+    display->beginspaceview(camera);
+    display->drawplanet(planet, camera);
+    for (std::size_t i = 0; i < 3; ++i) {
+        shipcatalogue.selectmodel(game.others[i].model);
+        display->drawripple(game.others[i], *game.others[i].shielddisplay->slots[0], shades[i]);
+    }
+    for (const auto& e : game.explosions.effects)
+        display->drawexplosion(*e);
+    display->flushall();
+    const std::vector<uint8_t> drawn = readback();
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    GLUquadric* q = gluNewQuadric();
+    gluQuadricDrawStyle(q, GLU_FILL);
+    gluQuadricNormals(q, GLU_SMOOTH);
+    gluQuadricTexture(q, GL_TRUE);
+    glLoadIdentity();
+    glTranslated(0, 0, camera.z);
+    bank->bindtexture(textureset::planet, 0, true);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glPushMatrix();
+    glTranslated(planet.x, planet.y, 0);
+    glRotatef(90, 1, 0, 0);
+    glEnable(GL_CULL_FACE);
+    glRotated(planet.angle, 0, 0, 1);
+    gluSphere(q, planet.radius, 30, 30);
+    bank->bindtexture(textureset::effect, 5, true);
+    glRotated(planet.angle * 1.5, 0, 0, 1);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1, 1, 1, 0.45f);
+    glDisable(GL_ALPHA_TEST);
+    gluSphere(q, planet.radius * 1.01, 30, 30);
+    glEnable(GL_ALPHA_TEST);
+    glColor4f(1, 1, 1, 1);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glPopMatrix();
+    bank->bindtexture(textureset::sheald, 0, true);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const shipclass& ship = game.others[i];
+        const shealdrippleclass& r = *ship.shielddisplay->slots[0];
+        shipcatalogue.selectmodel(ship.model);
+        glPushMatrix();
+        glTranslated(ship.movement->x, ship.movement->y, 0);
+        glRotatef(90, 0, 0, 1);
+        glRotated(ship.movement->heading, 0, 0, 1);
+        glScaled(shipcatalogue.stretch, 1, 1);
+        glRotatef(90, 1, 0, 0);
+        glRotated(r.impactangle - 270 - ship.movement->heading, 0, 1, 0);
+        glAlphaFunc(GL_GREATER, 0);
+        glColor4d(shades[i].red, shades[i].green, shades[i].blue, shades[i].alpha);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_CULL_FACE);
+        glMatrixMode(GL_TEXTURE);
+        glPushMatrix();
+        glTranslated(0, static_cast<double>(r.age) / r.duration / 3, 0);
+        gluSphere(q, r.radius, 20, 20);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glColor4f(1, 1, 1, 1);
+        glAlphaFunc(GL_GREATER, 0.1f);
+        glPopMatrix();
+    }
+    gluDeleteQuadric(q);
+    for (const auto& e : game.explosions.effects) {
+        glPushMatrix();
+        glTranslated(e->movement.x, e->movement.y, 0);
+        const double b = static_cast<double>(e->age) / e->duration;
+        glScaled(1.2 * b, 1.2 * b, 1);
+        bank->selectgeometry(6, 0, true);
+        bank->bindtexture(textureset::effect, 0, true);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4d(0, 0, 1, 1 - b);
+        glDisable(GL_ALPHA_TEST);
+        bank->drawquad(0);
+        glEnable(GL_ALPHA_TEST);
+        glColor4f(1, 1, 1, 1);
+        glDisable(GL_BLEND);
+        glPopMatrix();
+    }
+    const std::vector<uint8_t> reference = readback();
+
+    ASSERT_EQ(drawn.size(), reference.size());
+    long differ = 0, lit = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        differ += drawn[i] != reference[i];
+        lit += reference[i] > 16;
+    }
+    EXPECT_EQ(differ, 0) << "bytes of " << drawn.size();
+    EXPECT_GT(lit, long(drawn.size() / 10)) << "the spheres are on the picture";
 }
 
 TEST_F(DisplayDrawing, DockedViewIsBlackUnderTheMenuAndTheMessages) {

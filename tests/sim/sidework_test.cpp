@@ -3,6 +3,7 @@
 // own thread when there is one and at once without one; a side job's progress along a list is seen
 // by the main thread item by item.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <thread>
 #include <vector>
@@ -62,6 +63,31 @@ TEST_P(Sidework, TheThreadCanBeTurnedOnAndOffBetweenJobs) {
         side.finish();
     }
     EXPECT_EQ(runs, 5);
+}
+
+// A system that cannot start another thread (here: every new thread asks for a stack larger than
+// the address space) leaves the world on one thread, its jobs run at once.
+TEST(SideworkLimits, AThreadThatCannotStartMeansWorkingOnOneThread) {
+    pthread_attr_t normal, huge;
+    ASSERT_EQ(pthread_getattr_default_np(&normal), 0);
+    ASSERT_EQ(pthread_attr_init(&huge), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&huge, size_t(1) << 46), 0);
+    ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
+    bool threaded = true;
+    int runs = 0;
+    try {
+        sideworkclass side(true);
+        threaded = side.threaded();
+        side.start([&] { ++runs; });
+        side.finish();
+    } catch (const std::exception& failure) {
+        ADD_FAILURE() << "the side thread's failure was not handled: " << failure.what();
+    }
+    pthread_setattr_default_np(&normal);
+    pthread_attr_destroy(&huge);
+    pthread_attr_destroy(&normal);
+    EXPECT_FALSE(threaded);
+    EXPECT_EQ(runs, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, Sidework, ::testing::Bool(),

@@ -1,66 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/corvane-sim/scenario.h"
 
+#include "client/shell/recording/passloop.h"
+#include "client/shell/recording/replaysource.h"
 #include "common/commandline.h"
 #include "common/random.h"
-#include "tools/corvane-sim/recording.h"
+#include "common/virtualkeys.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
-
-bool isblank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
-bool isdigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-int hexdigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// A whole number in decimal, or in hex after 0x where allowed, no greater than limit; none for
-// anything else.
-std::optional<unsigned> parsenumber(std::string_view word, unsigned limit, bool allowhex) {
-    bool hex = allowhex && word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
-    if (hex)
-        word.remove_prefix(2);
-    if (word.empty())
-        return std::nullopt;
-    unsigned value = 0;
-    for (char c : word) {
-        int digit = hex ? hexdigit(c) : (isdigit(c) ? c - '0' : -1);
-        if (digit < 0)
-            return std::nullopt;
-        value = value * (hex ? 16 : 10) + static_cast<unsigned>(digit);
-        if (value > limit)
-            return std::nullopt;
-    }
-    return value;
-}
-
-std::string quoted(std::string_view word) {
-    constexpr std::size_t shown = 40;
-    std::string text = "\"";
-    for (char c : word.substr(0, shown))
-        text += (c >= 0x20 && c < 0x7F) ? c : '?';
-    if (word.size() > shown)
-        text += "...";
-    return text + "\"";
-}
 
 constexpr const char* usage = "corvane-sim [--summary] [--frames] [FILE]";
 constexpr const char* helptext =
@@ -88,11 +43,13 @@ or undefined value is written as null.
 
 Options:
     --summary   write only the state after the last step (nothing without a step)
-    --frames    FILE is a game recorded by CorvaneClient --record: its frames
-                (lines "# frame") make the frame's writes to the world, its F11
-                presses and console lines draw the link's random block numbers, and
-                a step is followed by no frame of its own, so the run reaches the
-                world the client reached. Other recordings' lines are comments.
+    --frames    FILE is a game recorded by CorvaneClient --record, played as
+                CorvaneClient --play plays it: the same reader refuses what the
+                client refuses, naming the line, and the same passes run its steps,
+                its F11 presses and console lines (which draw the link's random block
+                numbers) and its frames (which make the frame's writes to the world),
+                so the run reaches the world the client reached. The recording's
+                screen size changes nothing here; its sound's impact samples do.
     --help      show this text
     --version   show the version
 
@@ -105,123 +62,135 @@ Example, 1 s of full thrust from rest, then 10 s of coasting, last state only:
         corvane-sim --summary
 )";
 
-// A line of a recorded game read with --frames: -1 when it is a step or comment for the scenario
-// reader, -2 when it was the recording's own and has acted, 2 when it is bad (reported).
-int recordedline(scenarioworldclass& run, const std::string& line, unsigned linenumber, std::ostream& err) {
-    std::string error;
-    if (linenumber == 1) {
-        std::string settings;
-        if (!readrecordingheader(line, settings, error)) {
-            err << "corvane-sim: line 1: " << error << '\n';
-            return 2;
-        }
-        // The screen changes nothing the runner computes; the sound's impact samples do.
-        const std::size_t at = settings.find(" sound impacts ");
-        int impacts = -1;
-        if (at != std::string::npos) {
-            const std::string count = settings.substr(at + 15);
-            impacts = count.find_first_not_of("0123456789") == std::string::npos && !count.empty() &&
-                              count.size() < 6
-                          ? std::stoi(count)
-                          : -1;
-        }
-        if (impacts < 0) {
-            err << "corvane-sim: line 1: the game was recorded with " << settings
-                << ", a sound this runner cannot play as the game did\n";
-            return 2;
-        }
-        run.sound.impacts = impacts;
-        return -2;
+// The impact samples of the sound a recording names: the screen changes nothing the runner
+// computes, the impact samples' random draws do. -1 for a sound the runner cannot play.
+int recordedimpacts(const std::string& settings) {
+    const std::size_t at = settings.find(" sound impacts ");
+    if (at == std::string::npos)
+        return -1;
+    const std::string count = settings.substr(at + 15);
+    if (count.empty() || count.size() >= 6 || count.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    return std::stoi(count);
+}
+
+// A recorded game played as the client replays it, through the same passes over the same source,
+// with the silent sound and nothing drawn: a frame makes only its writes to the world.
+class recordedgameclass final : public passgameclass, public passscreenclass, public simulationclass {
+  public:
+    recordedgameclass(recordingclass recording, int impacts, std::ostream& out, bool summary)
+        : source(std::move(recording)), game(sound, source, link), timing(source.clock(), *this), out(out),
+          summary(summary) {
+        sound.impacts = impacts;
+        source.connect(*this);
+        source.musicmessages(game.messages);
     }
-    recordingitem item;
-    switch (parserecordingline(line, item, error)) {
-    case recordingline::malformed:
-        err << "corvane-sim: line " << linenumber << ": " << error << '\n';
+
+    void play() {
+        while (loop.runpass()) {
+        }
+        if (summary && steps > 0)
+            out << worldstatejson(game, steps, lastms) << '\n';
+        out.flush();
+    }
+
+  private:
+    void keypress(int key) override {
+        if (key == vkf11)
+            source.send("hello");
+    }
+    bool ready() override { return true; }
+    void drawlogonscreen() override {}
+    void drawloadingscreen() override {}
+    void show() override {}
+    void drawframe() override { game.screenlessframe(); }
+    void simulationstep(unsigned ms) override {
+        game.simulationstep(ms);
+        lastms = ms;
+        if (!summary)
+            out << worldstatejson(game, ++steps, ms) << '\n';
+        else
+            ++steps;
+    }
+
+    impactdrawsclass sound;
+    replaysourceclass source;
+    sourcelinkclass link{source};
+    gameclass game;
+    frametimingclass timing;
+    passloopclass loop{source, timing, *this};
+    std::ostream& out;
+    bool summary;
+    unsigned steps = 0;
+    unsigned lastms = 0;
+};
+
+// The next line of the input into line, counting it: -1 with a line, 0 at the end, or the exit code
+// once a failed read (1) or a line too long (2) is reported.
+int nextline(scenarioinputclass& in, std::string& line, unsigned& linenumber, std::ostream& err) {
+    const scenarioinputclass::result got = in.next(line);
+    if (got == scenarioinputclass::result::end)
+        return 0;
+    if (got == scenarioinputclass::result::failed) {
+        err << "corvane-sim: cannot read " << in.name() << " after line " << linenumber << ": " << in.reason()
+            << '\n';
+        return 1;
+    }
+    ++linenumber;
+    if (got == scenarioinputclass::result::toolong) {
+        err << "corvane-sim: line " << linenumber << ": longer than " << scenarioinputclass::maxlinebytes
+            << " bytes, far more than the 255 keys a step can hold\n";
         return 2;
-    case recordingline::press:
-        drawblocknumbers(item.press.senddraws);
-        return -2;
-    case recordingline::send:
-        run.link.queued.push_back(item.draws);
-        return -2;
-    case recordingline::message:
-        run.game.messages.addmessage(item.message.duration, item.message.text.c_str(), item.message.xoffset);
-        return -2;
-    case recordingline::frame:
-        run.game.screenlessframe();
-        return -2;
-    case recordingline::pass:
-        return -2;
-    case recordingline::other:
-        break;
     }
     return -1;
 }
 
+// Reads a game recorded by the client with the client's own reader and plays it. Returns the exit
+// code.
+int runrecording(scenarioinputclass& in, std::ostream& out, std::ostream& err, bool summary) {
+    std::string text, line;
+    unsigned linenumber = 0;
+    while (const int code = nextline(in, line, linenumber, err)) {
+        if (code > 0)
+            return code;
+        text += line;
+        text += '\n';
+    }
+    std::istringstream recorded(text);
+    recordingclass recording;
+    std::string error;
+    if (!readrecording(recorded, recording, error)) {
+        err << "corvane-sim: " << error << '\n';
+        return 2;
+    }
+    const int impacts = recordedimpacts(recording.settings);
+    if (impacts < 0) {
+        err << "corvane-sim: line 1: the game was recorded with " << recording.settings
+            << ", a sound this runner cannot play as the game did\n";
+        return 2;
+    }
+    recordedgameclass(std::move(recording), impacts, out, summary).play();
+    return 0;
+}
+
 } // namespace
-
-scenarioline parsescenarioline(std::string_view line, scenariostep& step, std::string& error) {
-    std::vector<std::string_view> words;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && isblank(line[at]))
-            ++at;
-        std::size_t start = at;
-        while (at < line.size() && !isblank(line[at]))
-            ++at;
-        if (at > start)
-            words.push_back(line.substr(start, at - start));
-    }
-    if (words.empty() || words[0][0] == '#')
-        return scenarioline::skipped;
-
-    std::optional<unsigned> ms = parsenumber(words[0], 200, false);
-    if (!ms || *ms == 0) {
-        error =
-            "the step length " + quoted(words[0]) + " is not a whole number of milliseconds from 1 to 200";
-        return scenarioline::malformed;
-    }
-    step.ms = *ms;
-    step.keys.clear();
-    for (std::size_t k = 1; k < words.size(); ++k) {
-        std::optional<unsigned> key = parsenumber(words[k], 254, true);
-        if (!key) {
-            error = "the key " + quoted(words[k]) +
-                    " is not a virtual-key code from 0 to 254 (decimal or 0x hex)";
-            return scenarioline::malformed;
-        }
-        step.keys.push_back(static_cast<int>(*key));
-    }
-    return scenarioline::step;
-}
-
-void drawblocknumbers(int n) {
-    for (; n > 0; --n)
-        random(65536);
-}
 
 void impactdrawsclass::playhit(shipclass&, double shieldpsi) {
     if (shieldpsi < 25 && shieldpsi > 5 && impacts > 0)
         random(impacts);
 }
 
-void recordedsendsclass::sendtext(const char*, std::size_t) {
-    if (taken < queued.size())
-        drawblocknumbers(queued[taken++]);
-}
-
-void scenarioworldclass::step(const scenariostep& s, bool withframe) {
+void scenarioworldclass::step(const scenariostep& s) {
     keyboard.releaseall();
     for (int key : s.keys)
         keyboard.press(key);
-    if (withframe)
-        game.stepandframe(s.ms);
-    else
-        game.simulationstep(s.ms);
+    game.stepandframe(s.ms);
     stepcount += 1;
 }
 
 int runscenario(scenarioinputclass& in, std::ostream& out, std::ostream& err, bool summary, bool frames) {
+    if (frames)
+        return runrecording(in, out, err, summary);
     scenarioworldclass run;
     std::string line;
     std::string error;
@@ -235,31 +204,10 @@ int runscenario(scenarioinputclass& in, std::ostream& out, std::ostream& err, bo
         out.flush();
     };
     unsigned linenumber = 0;
-    for (;;) {
-        const scenarioinputclass::result got = in.next(line);
-        if (got == scenarioinputclass::result::end)
-            break;
-        if (got == scenarioinputclass::result::failed) {
+    while (const int code = nextline(in, line, linenumber, err)) {
+        if (code > 0) {
             writesummary();
-            err << "corvane-sim: cannot read " << in.name() << " after line " << linenumber << ": "
-                << in.reason() << '\n';
-            return 1;
-        }
-        ++linenumber;
-        if (got == scenarioinputclass::result::toolong) {
-            writesummary();
-            err << "corvane-sim: line " << linenumber << ": longer than " << scenarioinputclass::maxlinebytes
-                << " bytes, far more than the 255 keys a step can hold\n";
-            return 2;
-        }
-        if (frames) {
-            const int code = recordedline(run, line, linenumber, err);
-            if (code == 2)
-                writesummary();
-            if (code >= 0)
-                return code;
-            if (code == -2)
-                continue;
+            return code;
         }
         switch (parsescenarioline(line, step, error)) {
         case scenarioline::skipped:
@@ -271,8 +219,7 @@ int runscenario(scenarioinputclass& in, std::ostream& out, std::ostream& err, bo
         case scenarioline::step:
             break;
         }
-        run.step(step, !frames);
-        run.link.clear();
+        run.step(step);
         lastms = step.ms;
         if (!summary)
             out << worldstatejson(run.game, run.stepcount, step.ms) << '\n';

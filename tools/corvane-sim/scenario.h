@@ -11,36 +11,12 @@
 
 #include "client/shell/game.h"
 #include "client/shell/keyboardsource.h"
+#include "client/shell/recording/recording.h"
+#include "client/shell/recording/stepline.h"
+#include "client/shell/recording/worldstate.h"
 #include "client/sim/worldhooks.h"
 #include "client/ui/console.h"
 #include "tools/corvane-sim/scenarioinput.h"
-
-struct scenariostep {
-    unsigned ms = 0;       // 1 to 200
-    std::vector<int> keys; // virtual keys 0 to 254, held during the step
-};
-
-enum class scenarioline { skipped, step, malformed };
-
-// One input line; on malformed, error says what is wrong (without the line number).
-scenarioline parsescenarioline(std::string_view line, scenariostep& step, std::string& error);
-
-// Draws n block numbers from the random source, as the link's sends of a recorded game did: the
-// link and the world share the source, so a replay must draw them too.
-void drawblocknumbers(int n);
-
-// The console's link as a recorded game replays it: no server, but each line sent takes the draws
-// queued for it (none when nothing is queued, as with no link at all).
-class recordedsendsclass final : public linksendclass {
-  public:
-    void sendtext(const char*, std::size_t) override;
-    void clear() {
-        queued.clear();
-        taken = 0;
-    }
-    std::vector<int> queued; // in the order the lines are sent
-    std::size_t taken = 0;
-};
 
 // The silent sound, drawing from the random source as the game's sound does: a hull hit picks one of
 // its impact samples at random, when it has any (none unless a recorded game says so).
@@ -58,24 +34,20 @@ class scenarioworldclass {
     scenarioworldclass& operator=(const scenarioworldclass&) = delete;
 
     // One simulation step with exactly these keys held, and the frame after it.
-    void step(const scenariostep& s, bool withframe = true);
+    void step(const scenariostep& s);
 
     impactdrawsclass sound;
     scriptedkeyboardclass keyboard;
-    recordedsendsclass link;
+    nolinksendclass link;
     gameclass game;
     unsigned stepcount = 0;
 };
 
-// The state after a step as one line of JSON, without the line end. Numbers are written so they
-// read back as the same double; infinities and NaN are written as null.
-std::string worldstatejson(gameclass& game, unsigned step, unsigned ms);
-
 // Runs the scenario from in, writing the states to out and complaints to err. summary: only the
 // last state. Returns 0, 1 when the input cannot be read (a read error is never taken for its
 // end), or 2 for a malformed line, a line too long among them.
-// frames: the input is a game recorded by the client, whose frames, F11 presses and console sends
-// act as they did there, and whose steps have no frame of their own.
+// frames: the input is a game recorded by the client, read by the client's reader and played through
+// the client's passes, so its frames, F11 presses and console sends act as they did there.
 int runscenario(scenarioinputclass& in, std::ostream& out, std::ostream& err, bool summary,
                 bool frames = false);
 

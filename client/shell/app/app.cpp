@@ -5,119 +5,53 @@
 #include "client/render/texturebank.h"
 #include "client/shell/app/clientparts.h"
 #include "client/shell/app/glwindow.h"
+#include "client/shell/app/machinesource.h"
 #include "client/shell/app/platformsources.h"
 #include "client/shell/app/screenshot.h"
 #include "client/shell/game.h"
+#include "client/shell/recording/recordingtee.h"
+#include "client/shell/recording/replaysource.h"
+#include "client/shell/recording/worldstate.h"
 #include "client/sim/worldhooks.h"
 #include "common/commandline.h"
-#include "common/random.h"
 #include "common/virtualkeys.h"
-#include "platform/clock.h"
 #include "platform/glx.h"
 #include "platform/messagebox.h"
 
 #include <GL/gl.h>
 
-#include <algorithm>
-
-#include <cstring>
 #include <fstream>
 #include <iostream>
 
 namespace {
 
-constexpr uint32_t keyf11 = vkf11;
-constexpr uint32_t keyf12 = vkf12;
 constexpr uint32_t keyescape = vkescape;
-// The lparam of a key press that a replay hands to windowproc; the X server's key codes, which real
-// presses carry in bits 16 to 23, start at 8.
-constexpr uint32_t replayedkey = 0;
 
 // The text written by drawlogonscreen and drawloadingscreen at the screen's fixed depth.
 constexpr float textz = -1.8498f;
 
 } // namespace
 
-bool replayclass::nextpass() {
-    if (started)
-        ++passindex;
-    started = true;
-    stepindex = 0;
-    if (passindex >= recording.passes.size())
-        return false;
-    show(current().messages);
-    return true;
-}
-
-void replayclass::show(const std::vector<recordedmessage>& shown) {
-    if (messages)
-        for (const recordedmessage& m : shown)
-            messages->addmessage(m.duration, m.text.c_str(), m.xoffset);
-}
-
-void replayclass::poll(unsigned char down[256]) {
-    std::memset(down, 0, 256);
-    const recordedpass& pass = current();
-    if (stepindex >= pass.steps.size())
-        return;
-    for (int key : pass.steps[stepindex].step.keys)
-        down[key] = 1;
-    sends.clear();
-    sends.queued = pass.steps[stepindex].senddraws;
-    show(pass.steps[stepindex].messages);
-    ++stepindex;
-}
-
-int clientsendclass::send(std::string_view text) {
-    const uint64_t before = link.transport.numberdraws;
-    link.sendtext(text);
-    return int(link.transport.numberdraws - before);
-}
-
-void clientsendclass::sendtext(const char* text, std::size_t length) {
-    if (replay) {
-        replay->sends.sendtext(text, length);
-        return;
-    }
-    const int draws = send(std::string_view(text, length));
-    if (recorder)
-        recorder->send(draws);
-}
-
-int clientsendclass::sendhello() {
-    return send("hello");
-}
-
 void glwin32wrapperclass::gamestepsclass::simulationstep(unsigned ms) {
     app.game->simulationstep(ms);
-    if (app.recorder)
-        app.recorder->step(ms, app.game->input.keydown);
     if (app.afterstep)
         app.afterstep(*app.game, ms);
 }
 
-glwin32wrapperclass::glwin32wrapperclass(clocksourceclass& clock, keyboardsourceclass& keyboard,
-                                         recorderclass* recorder, replayclass* replay)
-    // The four link messages.
-    : messages(registerlinkmessages()), packetboxes(boxes, [] { return false; }),
-      link(port, messages, packetboxes), sender(link, recorder, replay), keyboard(keyboard),
-      recorder(recorder), replay(replay), timing(clock, steps) {
-    // firstframe and both log-on flags start set (the timing record and the link).
-    // The window, whose creation runs the GL set-up and createglobals.
+glwin32wrapperclass::glwin32wrapperclass(passsourceclass& source)
+    // firstframe and both log-on flags start set (the timing record and the source's link).
+    : source(source), timing(source.clock(), steps) {
+    source.connect(*this);
+    // The window, whose creation runs the GL set-up and createglobals; it is shown and has the focus
+    // (or asked the window manager for it). The timing record looked for the fine counter when it
+    // was made.
     window = createfullscreenwindow("Corvane Client",
                                     [this](windowhandle hwnd, uint32_t message, uint32_t wparam,
                                            uint32_t lparam) { windowproc(hwnd, message, wparam, lparam); });
-    // The window is shown and has the focus (or asked the window manager for it).
-    // The timing record looked for the fine counter when it was made.
 }
 
 glwin32wrapperclass::~glwin32wrapperclass() {
     freeglobals();
-}
-
-void glwin32wrapperclass::announce() {
-    if (!replay)
-        link.announce(window);
 }
 
 void glwin32wrapperclass::windowproc(windowhandle hwnd, uint32_t message, uint32_t wparam, uint32_t lparam) {
@@ -131,38 +65,29 @@ void glwin32wrapperclass::windowproc(windowhandle hwnd, uint32_t message, uint32
         }
         return;
     case wmdestroy:
+        // The window goes now (a window manager closed it): its GL context goes first, while the
+        // window still exists, and the rest of this pass draws nothing. GL calls on a destroyed
+        // window each fail at the X server, slowly: they held the end up by up to a second.
+        destroyglwindow();
         postquitmessage(0);
         return;
-    case wmactivate:
-        // A replay takes its drawn frames from the recording.
-        if (!replay)
-            windowactive = wparam != 0;
-        return;
     case wmkeydown:
-        // A replay's F11 and F12 come from the recording; Escape still ends it.
-        if (!replay || lparam == replayedkey) {
-            int senddraws = -1;
-            if (wparam == keyf11 && replay)
-                drawblocknumbers(std::max(pressdraws, 0));
-            else if (wparam == keyf11)
-                senddraws = sender.sendhello();
-            else if (wparam == keyf12)
-                takescreenshot(window);
-            if (recorder && (wparam == keyf11 || wparam == keyf12))
-                recorder->press(int(wparam), senddraws);
-        }
-        if (wparam == keyescape)
-            postquitmessage(0);
-        return;
     case wmchar:
+        // Escape ends the game in every state, a replay too.
         if (wparam == keyescape)
             postquitmessage(0);
-        return;
+        break;
     default:
-        if (!replay)
-            link.handlemessage(message, wparam, lparam);
-        return;
+        break;
     }
+    source.windowmessage(message, wparam, lparam);
+}
+
+void glwin32wrapperclass::keypress(int key) {
+    if (key == vkf11)
+        source.send("hello");
+    else if (key == vkf12)
+        takescreenshot(window);
 }
 
 void glwin32wrapperclass::showglfailure() {
@@ -173,13 +98,11 @@ void glwin32wrapperclass::showglfailure() {
 
 void glwin32wrapperclass::createglobals() {
     // The sound: the layer starts, the samples load and the first song plays.
-    sound = std::make_unique<clientsoundclass>(recorder, replay != nullptr);
+    sound = std::make_unique<clientsoundclass>();
     // The catalogues, the ships and the world, with what the keys reach. The
     // display draws the world, so it comes after it.
-    game = std::make_unique<gameclass>(*sound->sound, keyboard, sender);
-    sound->join(*game);
-    if (replay)
-        replay->messages = &game->messages;
+    game = std::make_unique<gameclass>(*sound->sound, source, sender);
+    sound->join(*game, source.musicmessages(game->messages));
     drawing = std::make_unique<clientdrawingclass>(*game, timing.fpstext, sound.get());
     { displayinitclass init(drawing->bank); }
 }
@@ -200,52 +123,18 @@ void glwin32wrapperclass::runloop() {
 
 bool glwin32wrapperclass::runpass() {
     const bool quit = pumpmessages();
-    link.keepannouncing(tickcount());
-    if (replay && !replaypass())
-        return false;
-    if (!glwindowready())
-        return !quit;
-    if (!link.loggedon()) {
-        if (recorder)
-            recorder->pass(false);
-        drawlogonscreen();
-        return !quit;
-    }
-    if (recorder)
-        recorder->pass(true);
-    if (timing.firstframe)
-        drawloadingscreen();
-    swapglbuffers();
-    periodicstep();
-    if (windowactive)
-        drawframe();
-    return !quit;
+    return loop.runpass() && !quit;
 }
 
-bool glwin32wrapperclass::replaypass() {
-    if (!replay->nextpass())
-        return false;
-    const recordedpass& pass = replay->current();
-    for (const recordedpress& press : pass.presses) {
-        pressdraws = press.senddraws;
-        windowproc(window, wmkeydown, uint32_t(press.key), replayedkey);
-    }
-    if (pass.running) {
-        link.waitingforserver = false;
-        link.waitingforid = false;
-        windowactive = pass.frame;
-        unsigned elapsed = 0;
-        for (const recordedstep& s : pass.steps)
-            elapsed += s.step.ms;
-        replay->clock.milliseconds += elapsed;
-    }
-    return true;
+bool glwin32wrapperclass::ready() {
+    return glwindowready();
+}
+
+void glwin32wrapperclass::show() {
+    swapglbuffers();
 }
 
 void glwin32wrapperclass::drawframe() {
-    timing.countframe();
-    if (recorder)
-        recorder->frame();
     clearscreen();
     drawing->display.drawscene();
 }
@@ -366,7 +255,7 @@ int corvaneclient(int argc, char** argv, std::ostream& out, std::ostream& err) {
     const std::string settings =
         recordingsettings(screenwidth(), screenheight(), "impacts " + std::to_string(impactsamplecount()));
 
-    std::unique_ptr<replayclass> replay;
+    std::unique_ptr<replaysourceclass> replay;
     if (options.play) {
         std::ifstream in(options.play);
         if (!in) {
@@ -384,7 +273,7 @@ int corvaneclient(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 << "; this game runs with " << settings << ", so it would not replay the same game\n";
             return 2;
         }
-        replay = std::make_unique<replayclass>(std::move(recording));
+        replay = std::make_unique<replaysourceclass>(std::move(recording));
     }
     std::ofstream recordfile, dumpfile;
     std::unique_ptr<recorderclass> recorder;
@@ -409,11 +298,14 @@ int corvaneclient(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     platformclockclass machineclock;
     platformkeyboardclass machinekeys;
-    clocksourceclass& clock = replay ? static_cast<clocksourceclass&>(replay->clock) : machineclock;
-    keyboardsourceclass& keys = replay ? static_cast<keyboardsourceclass&>(*replay) : machinekeys;
+    machinesourceclass machine(machineclock, machinekeys);
+    std::unique_ptr<recordingteeclass> tee;
+    if (recorder)
+        tee = std::make_unique<recordingteeclass>(machine, *recorder);
+    passsourceclass& source = replay ? *replay : tee ? static_cast<passsourceclass&>(*tee) : machine;
     installterminationhandlers();
     // The application object: the window, the GL context and the global objects.
-    application = new glwin32wrapperclass(clock, keys, recorder.get(), replay.get());
+    application = new glwin32wrapperclass(source);
     glwin32wrapperclass* app = application;
     if (dump)
         app->afterstep = [&dump](gameclass& game, unsigned ms) { dump->step(game, ms); };
@@ -426,5 +318,7 @@ int corvaneclient(int argc, char** argv, std::ostream& out, std::ostream& err) {
     app->runloop();
     // The stop order; the application object itself lives on to the end of the program.
     app->freeglobals();
+    // The sources end with this call, so the window goes first: nothing of it reaches them later.
+    destroywindow(app->window);
     return quitexitcode();
 }

@@ -3,13 +3,8 @@
 
 #include "client/shell/game.h"
 #include "platform/directory.h"
-#include "tools/corvane-sim/recording.h"
 
 void musicmessagesclass::addmessage(int duration, const char* text, double xoffset) {
-    if (recorder)
-        recorder->message(duration, text, xoffset);
-    if (replaying)
-        return;
     if (target)
         target->addmessage(duration, text, xoffset);
     else
@@ -23,9 +18,7 @@ void musicmessagesclass::handover(messagesinkclass& sink) {
     kept.clear();
 }
 
-clientsoundclass::clientsoundclass(recorderclass* recorder, bool replaying) {
-    messages.recorder = recorder;
-    messages.replaying = replaying;
+clientsoundclass::clientsoundclass() {
     music = std::make_unique<musicclass>(layer, messages, platformmessagebox());
     voice = std::make_unique<voiceclass>(layer);
     sound = std::make_unique<soundclass>(layer, platformmessagebox(), music.get());
@@ -38,8 +31,8 @@ clientsoundclass::~clientsoundclass() {
     layer.close();
 }
 
-void clientsoundclass::join(gameclass& game) {
-    messages.handover(game.messages);
+void clientsoundclass::join(gameclass& game, messagesinkclass& route) {
+    messages.handover(route);
     game.input.music = music.get();
     game.input.voice = voice.get();
 }

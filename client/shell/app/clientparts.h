@@ -18,21 +18,14 @@
 
 class gameclass;
 
-class recorderclass;
-
 // The music's messages (a song's name) on their way to the game's list. The first comes as the
 // sound starts, before the list exists: those are kept in order and handed over once it is there.
-// A recording notes each one; a replay shows the recorded ones instead, whatever the music folder
-// holds now.
 class musicmessagesclass final : public messagesinkclass {
   public:
     void addmessage(int duration, const char* text, double xoffset) override;
     void update(unsigned) override {}
     // From now on every message goes straight to sink.
     void handover(messagesinkclass& sink);
-
-    recorderclass* recorder = nullptr;
-    bool replaying = false;
 
   private:
     struct early {
@@ -46,12 +39,12 @@ class musicmessagesclass final : public messagesinkclass {
 
 class clientsoundclass {
   public:
-    // Starts the layer and the music; may end the program with the sound's own boxes. recorder may
-    // be null.
-    clientsoundclass(recorderclass* recorder, bool replaying);
+    // Starts the layer and the music; may end the program with the sound's own boxes.
+    clientsoundclass();
     ~clientsoundclass();
-    // Hands the early messages over and plugs the music and voice keys into the game.
-    void join(gameclass& game);
+    // Hands the early messages over to route, the way to the game's list, and plugs the music and
+    // voice keys into the game.
+    void join(gameclass& game, messagesinkclass& route);
 
     openalsoundlayerclass layer;
     musicmessagesclass messages;

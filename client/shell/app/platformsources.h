@@ -20,5 +20,5 @@ class platformclockclass final : public clocksourceclass {
 // The keys held on the whole display, also while another window has the focus.
 class platformkeyboardclass final : public keyboardsourceclass {
   public:
-    void poll(unsigned char down[256]) override { readkeyboardstate(down); }
+    void poll(unsigned, unsigned char down[256]) override { readkeyboardstate(down); }
 };

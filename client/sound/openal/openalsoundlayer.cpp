@@ -16,6 +16,7 @@
 #include <libopenmpt/libopenmpt.hpp>
 #include <mutex>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -298,7 +299,13 @@ bool openalsoundlayerclass::init(int rate, int maxchannels, unsigned flags) {
     }
     initialised = true;
     stopping = false;
-    feeder = std::thread([this] { feeding(); });
+    try {
+        feeder = std::thread([this] { feeding(); });
+    } catch (const std::system_error&) {
+        // Streams and songs play only while the feeder fills them.
+        closelocked();
+        return fail(soundinitfailed);
+    }
     rememberopen(this);
     return true;
 }

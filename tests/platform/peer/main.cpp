@@ -97,6 +97,13 @@ int blocks(const char* prefix, int count, const char* mode) {
     if (strcmp(mode, "exit") == 0) {
         exit(0);
     }
+    if (strcmp(mode, "outofmemory") == 0) {
+        // More than any address space holds, and nothing here checks it.
+        volatile size_t huge = size_t(1) << 62;
+        char* never = new char[huge];
+        printf("%p\n", static_cast<void*>(never));
+        return 0;
+    }
     if (strcmp(mode, "pump") == 0) {
         while (!pumpmessageswait(1000)) {
         }
@@ -254,7 +261,8 @@ int main(int argc, char** argv) {
     }
     fprintf(stderr,
             "usage: platformpeer registered NAME | echo [MS] | post WINDOW NAME W L | blocks PREFIX N "
-            "exit|pump|sleep | lock NAME | box CAPTION TEXT STYLE | forge-post WINDOW MESSAGE W L [COUNT] | "
+            "exit|pump|sleep|outofmemory | lock NAME | box CAPTION TEXT STYLE | forge-post WINDOW MESSAGE W "
+            "L [COUNT] | "
             "forge-destroy WINDOW | forge-manager WINDOW | shrink WINDOW NUMBER COUNT | folder\n");
     return 64;
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Recorded games: the client writes, pass by pass, what its main loop did, in lines that the
-// scenario runner reads as a scenario (its comment lines are the recording's own), and plays such
-// a file back instead of its clock and keyboard.
+// Recorded games: the client writes, pass by pass, what its main loop got, in the scenario runner's
+// step lines and comment lines of the recording's own, and plays such a file back instead of the
+// machine. One reader, readrecording, holds the rules of the file for the client (--play) and the
+// runner (--frames) alike.
 //
 //   # corvane recording 1 screen 1024x768 sound silent   first line: what the game depends on
 //   # key 123                the window procedure acted on this key (F11 0x7A, F12 0x7B) ...
@@ -25,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/corvane-sim/scenario.h"
+#include "client/shell/recording/stepline.h"
 
 inline constexpr int recordingversion = 1;
 
@@ -66,22 +67,8 @@ struct recordingclass {
 // What a game of this build depends on, as the first line carries it.
 std::string recordingsettings(int screenwidth, int screenheight, std::string_view sound);
 
-// The first line: the version must be this build's; settings gets the rest. On a bad line, error
-// says what is wrong (without the line number).
-bool readrecordingheader(std::string_view line, std::string& settings, std::string& error);
-
 // Reads a whole recording. On a bad line, error is "line N: what is wrong" and the result false.
 bool readrecording(std::istream& in, recordingclass& recording, std::string& error);
-
-// The recording's own comment lines, as the runner meets them among the steps.
-enum class recordingline { other, press, pass, send, message, frame, malformed };
-struct recordingitem {
-    recordedpress press;
-    bool running = false;
-    int draws = 0;
-    recordedmessage message;
-};
-recordingline parserecordingline(std::string_view line, recordingitem& item, std::string& error);
 
 // Writes a recording as the client plays; every line is flushed at once, so a game that ends in
 // any way leaves every pass it played.
@@ -102,3 +89,7 @@ class recorderclass {
     std::ostream& out;
     std::vector<int> pendingsends;
 };
+
+// Draws n block numbers from the random source, as the link's sends of a recorded game did: the
+// link and the world share the source, so a replay must draw them too.
+void drawblocknumbers(int n);

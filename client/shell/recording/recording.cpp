@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/corvane-sim/recording.h"
+#include "client/shell/recording/recording.h"
+
+#include "common/random.h"
 
 #include <charconv>
 #include <cstdio>
@@ -52,13 +54,16 @@ std::vector<unsigned> timingsteps(unsigned elapsed) {
     return steps;
 }
 
-} // namespace
+// The recording's own comment lines among the steps.
+enum class recordingline { other, press, pass, send, message, frame, malformed };
+struct recordingitem {
+    recordedpress press;
+    bool running = false;
+    int draws = 0;
+    recordedmessage message;
+};
 
-std::string recordingsettings(int screenwidth, int screenheight, std::string_view sound) {
-    return "screen " + std::to_string(screenwidth) + "x" + std::to_string(screenheight) + " sound " +
-           std::string(sound);
-}
-
+// One line; on malformed, error says what is wrong (without the line number).
 recordingline parserecordingline(std::string_view line, recordingitem& item, std::string& error) {
     std::vector<std::string_view> w = words(line);
     if (w.size() < 2 || w[0] != "#")
@@ -123,6 +128,7 @@ recordingline parserecordingline(std::string_view line, recordingitem& item, std
     return recordingline::other;
 }
 
+// The first line: the version must be this build's; settings gets the rest.
 bool readrecordingheader(std::string_view line, std::string& settings, std::string& error) {
     if (!line.starts_with(header)) {
         error = "not a recording of the game (the first line is not \"# corvane recording\")";
@@ -140,6 +146,13 @@ bool readrecordingheader(std::string_view line, std::string& settings, std::stri
     }
     settings = space == std::string_view::npos ? "" : std::string(rest.substr(space + 1));
     return true;
+}
+
+} // namespace
+
+std::string recordingsettings(int screenwidth, int screenheight, std::string_view sound) {
+    return "screen " + std::to_string(screenwidth) + "x" + std::to_string(screenheight) + " sound " +
+           std::string(sound);
 }
 
 bool readrecording(std::istream& in, recordingclass& recording, std::string& error) {
@@ -294,4 +307,9 @@ void recorderclass::message(int duration, const char* text, double xoffset) {
 
 void recorderclass::frame() {
     out << "# frame" << std::endl;
+}
+
+void drawblocknumbers(int n) {
+    for (; n > 0; --n)
+        random(65536);
 }

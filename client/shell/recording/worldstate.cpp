@@ -3,11 +3,12 @@
 #include <cstdio>
 #include <string>
 
+#include "client/shell/game.h"
+#include "client/shell/recording/worldstate.h"
 #include "client/sim/projectilecalc.h"
 #include "client/sim/target.h"
 #include "client/ui/shop.h"
 #include "client/ui/systemshop.h"
-#include "tools/corvane-sim/scenario.h"
 
 namespace {
 
