@@ -24,7 +24,9 @@ settle() {
     return 1
 }
 
-for limit in 400000 500000 550000 600000 800000 1000000 1100000 1200000; do
+# Below about 450000 the libraries alone leave Mesa too little to make a GL context, and it
+# crashes on an allocation it does not check; the limits start above that.
+for limit in 500000 550000 600000 800000 1000000 1100000 1200000; do
     start "limit$limit" bash -c "ulimit -v $limit && ALSOFT_DRIVERS=none exec '$client'"
     pid=$lastpid
     answered=0
