@@ -9,8 +9,30 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
+
+// The software renderer reserves tens of MiB of address space for a context (its shader compiler,
+// its threads' stacks) and crashes when it does not get them: under a limit on the address space
+// (ulimit -v) that leaves less than this, no context is made and the caller reports the failure.
+constexpr unsigned long long contextaddressspace = 64ull << 20;
+
+// Bytes of address space the limit leaves this process; the most there is without a limit.
+unsigned long long addressspaceleft() {
+    rlimit space{};
+    if (getrlimit(RLIMIT_AS, &space) != 0 || space.rlim_cur == RLIM_INFINITY)
+        return ~0ull;
+    unsigned long long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%llu", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    const unsigned long long used = pages * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE));
+    return used < space.rlim_cur ? space.rlim_cur - used : 0;
+}
 
 int configattribute(Display* display, GLXFBConfig config, int attribute) {
     int value = 0;
@@ -287,6 +309,13 @@ void glcontextclass::create(unsigned long visualid, const glpixelformat& request
     GLXFBConfig config = chooseconfig(display, visualid, request);
     if (!config)
         return;
+    if (const unsigned long long left = addressspaceleft(); left < contextaddressspace) {
+        std::fprintf(
+            stderr,
+            "glx: no GL context: the limit on the address space leaves %llu MiB, too little for the driver\n",
+            left >> 20);
+        return;
+    }
     x11internal::beginerrortrap();
     GLXContext made = glXCreateNewContext(display, config, GLX_RGBA_TYPE, nullptr, True);
     if (x11internal::enderrortrap() != Success || !made)

@@ -111,14 +111,15 @@ void installterminationhandlers() {
     mallopt(M_ARENA_MAX, 2);
     // Mesa's software renderer starts a thread per core, each with a stack of its own, and crashes
     // when it cannot: under such a limit it is asked for two, unless the user chose a number.
+    // Fontconfig reads its configuration when the first box needs a font, and crashes on a
+    // configuration it could read only in part for want of memory: under such a limit it is read
+    // now, while the program has used little. Without one it waits for a box, as most runs show
+    // none.
     rlimit space{};
     if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
         setenv("LP_NUM_THREADS", "2", 0);
+        FcInit();
     }
-    // Fontconfig reads its configuration when the first box needs a font, and crashes on a
-    // configuration it could read only in part for want of memory: it is read now, while the
-    // program has used little.
-    FcInit();
     std::set_terminate(onuncaught);
     if (wakepipe[0] < 0 && pipe2(wakepipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         wakepipe[0] = wakepipe[1] = -1;

@@ -24,9 +24,9 @@ settle() {
     return 1
 }
 
-# Below about 450000 the libraries alone leave Mesa too little to make a GL context, and it
-# crashes on an allocation it does not check; the limits start above that.
-for limit in 500000 550000 600000 800000 1000000 1100000 1200000; do
+# At 400000 the libraries alone leave too little for Mesa to make a GL context, which it would
+# crash on: the client refuses the context and shows its box.
+for limit in 400000 500000 550000 600000 800000 1000000 1100000 1200000; do
     start "limit$limit" bash -c "ulimit -v $limit && ALSOFT_DRIVERS=none exec '$client'"
     pid=$lastpid
     answered=0

@@ -5,6 +5,8 @@
 #include "client/sim/calc.h"
 #include "client/sim/catalogue.h"
 #include "client/sim/explosion.h"
+#include "client/sim/particlestream.h"
+#include "client/sim/projectile.h"
 #include "client/sim/shealddisplay.h"
 #include "client/sim/target.h"
 #include "common/random.h"
@@ -30,27 +32,23 @@ using rgb = std::array<int, 3>;
     return ::testing::AssertionSuccess();
 }
 
-// An image of four quarters, as the texture shows them: upper-left, upper-right, lower-left,
-// lower-right (the file's first row is the texture's bottom row).
-void writequarters(const std::string& path, std::array<uint8_t, 4> ul, std::array<uint8_t, 4> ur,
-                   std::array<uint8_t, 4> ll, std::array<uint8_t, 4> lr) {
-    const int n = 32;
-    tgabytes file = tgabytes::header(2, n, n, 32);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const auto& c = y < n / 2 ? (x < n / 2 ? ll : lr) : (x < n / 2 ? ul : ur);
-            file.add({c[2], c[1], c[0], c[3]});
-        }
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    file.write(path);
-}
-
 class DisplayDrawing : public glfixture {
   protected:
     void SetUp() override {
         glfixture::SetUp();
         randomsource.reseed(1);
         display = std::make_unique<displayclass>(game, *bank, overlay);
+    }
+    // A test image made exact (samplenearest): loaded now, read at its nearest texel.
+    void nearest(int set, int index) {
+        bank->bindtexture(set, index, false);
+        samplenearest();
+    }
+    // Cleared to this grey, so that blending shows in what lies under a drawing.
+    void cleargrey(float grey) {
+        glClearColor(grey, grey, grey, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0, 0, 0, 0);
     }
     // The pixel under a world point (x, y) with the camera at (0, 0) and distance 7.
     rgb world(const std::vector<uint8_t>& pixels, double x, double y) {
@@ -112,6 +110,191 @@ TEST_F(DisplayDrawing, LaterHullCoversTheLightOfTheShipUnderIt) {
     EXPECT_TRUE(near(world(pixels, 0, 0), {128, 0, 0})) << "one light over the black hulls";
     EXPECT_TRUE(near(world(pixels, 2, 0), {128, 0, 0}));
     EXPECT_TRUE(near(world(pixels, -2.475, 0), {128, 0, 0})) << "the second pair";
+}
+
+// A point (x, y) of a plane in the frame of a quad centred at (cx, cy) and turned counter-clockwise
+// by angle degrees: along its width and along its height.
+std::array<double, 2> inquad(double x, double y, double cx, double cy, double angle) {
+    const double a = angle * M_PI / 180, dx = x - cx, dy = y - cy;
+    return {std::cos(a) * dx + std::sin(a) * dy, -std::sin(a) * dx + std::cos(a) * dy};
+}
+
+// The bracket has the size of the target's hull and is drawn half transparent here. The bars turn
+// with it a further quarter turn: the red hull bar lies baroffset from the target's centre across
+// its axis, the blue shield bar beside it farther out, each 0.02 wide and 0.04 × barscale ×
+// percentage long. The camera is closer than the zoom allows, so that the bars are whole pixels
+// wide; the drawing is the same at every distance.
+TEST_F(DisplayDrawing, TargetBarsHaveTheHullsPercentagesScaledBesideABracketOfTheHullsSize) {
+    writeimage("texture/effect1.tga", 8, 8, {255, 255, 255, 128});
+    writeimage("texture/effect2.tga", 8, 8, {255, 255, 255, 255});
+    nearest(textureset::effect, 1);
+    nearest(textureset::effect, 2);
+    game.cameraz = -2;
+    struct bracketcase {
+        int model;
+        double halfwidth, halfheight; // the hull quad of the model
+        double baroffset, barscale;   // the model's catalogue entry
+        double heading, hull, shield;
+    };
+    for (const bracketcase& c :
+         {bracketcase{3, 0.21, 0.4, 0.22, 0.2, 0, 50, 75}, bracketcase{0, 0.1, 0.2, 0.12, 0.1, 90, 100, 0},
+          bracketcase{2, 0.11, 0.2, 0.12, 0.1, 30, 0, 40}}) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        targetclass t;
+        t.ownx = 1;
+        t.owny = 2;
+        t.targetx = 1.3;
+        t.targety = 1.9;
+        t.targetmodel = uint16_t(c.model);
+        t.targetheading = c.heading;
+        t.targethull = c.hull;
+        t.targetshield = c.shield;
+        shipcatalogue.selectmodel(t.targetmodel); // as the frame's walk does before the marker
+        display->drawtargetbracket(t);
+        auto expected = [&](double x, double y) -> rgb {
+            const auto [u, v] = inquad(x, y, 0.3, -0.1, c.heading);
+            // In the bars' own frame: along the bar, and across it from the hull bar's centre line.
+            const double along = v, across = -u - c.baroffset;
+            if (std::abs(along) <= 0.02 * c.shield * c.barscale && std::abs(across - 0.02) <= 0.01)
+                return {0, 0, 255};
+            if (std::abs(along) <= 0.02 * c.hull * c.barscale && std::abs(across) <= 0.01)
+                return {255, 0, 0};
+            if (std::abs(u) <= c.halfwidth && std::abs(v) <= c.halfheight)
+                return {128, 128, 128};
+            return {0, 0, 0};
+        };
+        EXPECT_TRUE(drawnas(readback(), width, height, -2 + 0.001, expected)) << "model " << c.model;
+    }
+}
+
+// Exhaust is added to what lies under it at its alpha. Each particle is a square of its own
+// half-size turned by its heading plus its rotation offset, and its colour runs from opaque red at
+// its birth to transparent yellow at the end of its life.
+TEST_F(DisplayDrawing, ExhaustAddsItsRedToYellowRampOnTurnedSquares) {
+    writeimage("texture/particle0.tga", 8, 8, {255, 255, 255, 255});
+    nearest(textureset::particle, 0);
+    shipclass& ship = *game.player;
+    ship.movement->x = 0.5;
+    ship.movement->y = -0.2;
+    ship.exhaust->updatestream(16, 0, 0, 0, 0); // idle flames of image 0
+    ASSERT_GE(ship.exhaust->particles.size(), 2u);
+    ship.exhaust->particles.resize(2);
+    struct flame {
+        double x, y, heading, rotation, size;
+        int age, life;
+    };
+    const flame flames[2] = {{0, 0, 30, 15, 0.12, 50, 80}, {0.12, 0.05, 350, 25, 0.08, 60, 80}};
+    for (int i = 0; i < 2; ++i) {
+        particleclass& p = ship.exhaust->particles[std::size_t(i)];
+        p.movement.x = flames[i].x;
+        p.movement.y = flames[i].y;
+        p.movement.heading = flames[i].heading;
+        p.rotationoffset = flames[i].rotation;
+        p.size = flames[i].size;
+        p.age = flames[i].age;
+        p.life = flames[i].life;
+        settleparticle(p);
+    }
+    cleargrey(0.2f);
+    display->beginspaceview(cameraclass{0, 0, -2});
+    display->drawparticles(ship);
+    display->flushall();
+    auto expected = [&](double x, double y) -> rgb {
+        int sum[3] = {51, 51, 51};
+        for (const flame& f : flames) {
+            const auto [u, v] = inquad(x, y, 0.5 + f.x, -0.2 + f.y, f.heading + f.rotation);
+            if (std::abs(u) > f.size || std::abs(v) > f.size)
+                continue;
+            // (1, d, 0) at alpha 1 - d, d = age / life.
+            const double d = double(f.age) / f.life, alpha = 1 - d;
+            // Each addition is rounded to a colour step.
+            sum[0] += int(std::lround(255 * alpha));
+            sum[1] += int(std::lround(255 * d * alpha));
+        }
+        return {sum[0], sum[1], sum[2]};
+    };
+    EXPECT_TRUE(drawnas(readback(), width, height, -2, expected));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
+}
+
+// A shot is drawn without blending: where the alpha test passes, the texel's colour times the
+// shot's tint replaces what lies under it; the test drops each texel whose alpha times the tint's
+// alpha is 0.1 or less. The tint runs from white at launch to (0.5, 1, 1) at the end of its life.
+TEST_F(DisplayDrawing, ShotsReplaceWhatIsUnderThemWhereTheirAlphaPassesATenth) {
+    // Alphas 1, 0.27, 0.11 and 0.098: the last is dropped as fired, the last two at tint alpha 0.4.
+    const quarters image{{255, 255, 255, 255}, {128, 255, 0, 69}, {0, 128, 255, 28}, {255, 0, 255, 25}};
+    image.write("texture/projectile0.tga");
+    nearest(textureset::projectile, 0);
+    projectileclass shot(0, 50, 0, 0, 0, 0, 0, 0, sound);
+    ASSERT_EQ(shot.lifetime, 1000u);
+    struct shotcase {
+        unsigned age;
+        double alpha; // of the tint; 1 as fired
+    };
+    for (const shotcase& c : {shotcase{0, 1}, shotcase{500, 1}, shotcase{250, 0.4}}) {
+        shot.startcolour[3] = shot.endcolour[3] = c.alpha;
+        shot.age = c.age;
+        shot.movement->x = 0.05;
+        shot.movement->y = -0.03;
+        shot.movement->heading = 30;
+        settleprojectile(shot);
+        cleargrey(0.2f);
+        display->beginspaceview(cameraclass{0, 0, -1});
+        display->drawprojectile(shot);
+        display->flushall();
+        const double e = c.age / 1000.0, tint[3] = {1 - 0.5 * e, 1, 1};
+        auto expected = [&](double x, double y) -> rgb {
+            const auto [u, v] = inquad(x, y, 0.05, -0.03, 30);
+            if (std::abs(u) > 0.025 || std::abs(v) > 0.025)
+                return {51, 51, 51};
+            const auto& texel = image.at((u + 0.025) / 0.05, (v + 0.025) / 0.05);
+            if (texel[3] / 255.0 * c.alpha <= 0.1)
+                return {51, 51, 51};
+            return {int(std::lround(texel[0] * tint[0])), int(std::lround(texel[1] * tint[1])),
+                    int(std::lround(texel[2] * tint[2]))};
+        };
+        EXPECT_TRUE(drawnas(readback(), width, height, -1, expected))
+            << "age " << c.age << ", alpha " << c.alpha;
+    }
+}
+
+// The hull is its image times the ship's colour, blended over what lies under it by the colour's
+// alpha; the light map (black here) adds nothing.
+TEST_F(DisplayDrawing, HullIsItsImageTintedByTheShipsColourAndBlendedByItsAlpha) {
+    const quarters image{{255, 255, 255, 255}, {255, 128, 0, 255}, {0, 255, 255, 255}, {200, 100, 50, 255}};
+    image.write("texture/ship3.tga");
+    writeimage("texture/shiplightmap3.tga", 8, 8, {0, 0, 0, 255});
+    nearest(textureset::ship, 3);
+    shipclass& ship = *game.player;
+    ship.model = 3;
+    ship.movement->x = 0.1;
+    ship.movement->y = 0.05;
+    ship.movement->heading = 20;
+    struct tintcase {
+        std::array<double, 4> tint;
+        int tolerance; // the blend rounds each of its two terms, so a sum may be a step off
+    };
+    for (const tintcase& c : {tintcase{{0.8, 0.4, 1.0, 1}, 0}, tintcase{{0.8, 0.4, 1.0, 0.6}, 1}}) {
+        std::copy(c.tint.begin(), c.tint.end(), ship.colour);
+        cleargrey(0.2f);
+        display->beginspaceview(cameraclass{0, 0, -2});
+        display->drawshipbody(ship);
+        display->flushall();
+        auto expected = [&](double x, double y) -> rgb {
+            // The hull quad of model 3 is 0.42 by 0.8.
+            const auto [u, v] = inquad(x, y, 0.1, 0.05, 20);
+            if (std::abs(u) > 0.21 || std::abs(v) > 0.4)
+                return {51, 51, 51};
+            const auto& texel = image.at((u + 0.21) / 0.42, (v + 0.4) / 0.8);
+            const double alpha = c.tint[3];
+            rgb seen{};
+            for (std::size_t i = 0; i < 3; ++i)
+                seen[i] = int(std::lround(texel[i] * c.tint[i] * alpha + 51 * (1 - alpha)));
+            return seen;
+        };
+        EXPECT_TRUE(drawnas(readback(), width, height, -2, expected, c.tolerance)) << "alpha " << c.tint[3];
+    }
 }
 
 TEST_F(DisplayDrawing, TargetPointerSitsAtTheEdgeTowardsTheTarget) {

@@ -3,9 +3,12 @@
 // Small TGA files built byte by byte, and the decoder run on them with its messages caught.
 #include "client/render/tgadecode.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -85,6 +88,36 @@ struct tgadecoded {
             return {};
         return std::vector<uint8_t>(image.data.get(), image.data.get() + image.imagesize);
     }
+};
+
+// An n x n image of 32-bit true colour: texel (i, j) has the colour red, green, blue, alpha of
+// colour(i, j), j counted from the texture's bottom row (the file's first row).
+inline void writepattern(const std::string& path, int n,
+                         const std::function<std::array<uint8_t, 4>(int i, int j)>& colour) {
+    tgabytes file = tgabytes::header(2, n, n, 32);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const std::array<uint8_t, 4> c = colour(i, j);
+            file.add({c[2], c[1], c[0], c[3]});
+        }
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    file.write(path);
+}
+
+// An image of four quarters, as the texture shows them: upper-left, upper-right, lower-left,
+// lower-right.
+inline void writequarters(const std::string& path, std::array<uint8_t, 4> ul, std::array<uint8_t, 4> ur,
+                          std::array<uint8_t, 4> ll, std::array<uint8_t, 4> lr) {
+    writepattern(path, 32, [&](int i, int j) { return j < 16 ? (i < 16 ? ll : lr) : (i < 16 ? ul : ur); });
+}
+
+// An image of four quarters read at (s, t) of a quad (t = 1 at its top), to the nearest texel.
+struct quarters {
+    std::array<uint8_t, 4> ul, ur, ll, lr;
+    const std::array<uint8_t, 4>& at(double s, double t) const {
+        return t >= 0.5 ? (s < 0.5 ? ul : ur) : (s < 0.5 ? ll : lr);
+    }
+    void write(const std::string& path) const { writequarters(path, ul, ur, ll, lr); }
 };
 
 inline void decodeinto(tgadecoded& out, const std::vector<uint8_t>& bytes, unsigned flags,

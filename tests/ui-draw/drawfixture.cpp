@@ -148,9 +148,13 @@ void drawfixture::SetUp() {
     ASSERT_TRUE(std::filesystem::exists(gamefolder / "texture/txt0.tga"))
         << "the game's art is missing in " << gamefolder;
     std::filesystem::path art = gamefolder;
-    if (plainpanels()) {
-        plainfolder = art = artfolder(panelimages);
+    std::vector<std::string> replaced = ownimages();
+    if (plainpanels())
+        replaced.insert(replaced.end(), panelimages.begin(), panelimages.end());
+    if (!replaced.empty()) {
+        plainfolder = art = artfolder(replaced);
         ASSERT_FALSE(art.empty());
+        writeimages(art / "texture");
     }
     std::filesystem::current_path(art);
     randomsource.reseed(1);

@@ -67,6 +67,11 @@ class drawfixture : public ::testing::Test {
     void TearDown() override;
     // True: the three panel images are drawn fully transparent.
     virtual bool plainpanels() const { return false; }
+    // Images of the game's, by file name, that this test replaces: each is drawn fully transparent
+    // unless writeimages writes it into the art folder's texture/ (plain colours, for drawings
+    // whose colours and edges the test computes).
+    virtual std::vector<std::string> ownimages() const { return {}; }
+    virtual void writeimages(const std::filesystem::path& /*texture*/) const {}
 
     // One pass of the main loop with these keys held: one step of ms, then the frame's screenless
     // writes.
@@ -101,7 +106,7 @@ class drawfixture : public ::testing::Test {
     std::unique_ptr<texturebankclass> bank;
     fontimageclass font;
     std::filesystem::path before;
-    std::filesystem::path plainfolder; // the art folder with empty panels, when plainpanels
+    std::filesystem::path plainfolder; // the art folder with images replaced, when any are
 
     calcclass& world() { return game->world; }
     shipclass& player() { return *game->world.player; }

@@ -8,6 +8,8 @@
 #include "client/sim/target.h"
 #include "client/ui/hudreadout.h"
 #include "common/virtualkeys.h"
+#include "tests/render/tgafixture.h"
+#include "tests/support/glcontext.h"
 
 namespace {
 
@@ -112,6 +114,52 @@ TEST_F(HeadUpNumbers, DockedToAShipTheLabelShows) {
     pictureclass docked = drawframe();
     EXPECT_EQ(readtext(docked, -0.96, 0.46, 6, -1.8), "Docked");
     world().pairmovement.reset();
+}
+
+// The systems panel's images in plain colours, and nothing else: the flight panel and the font are
+// left transparent. The end image is red over yellow on its left half and green over cyan on its
+// right; the middle piece is green on its lowest quarter and blue above, so that the inset shows.
+class SystemsPanelShape : public drawfixture {
+  protected:
+    const quarters end{{255, 0, 0, 255}, {0, 255, 0, 255}, {255, 255, 0, 255}, {0, 255, 255, 255}};
+    std::vector<std::string> ownimages() const override {
+        return {"hud0.tga", "hud1.tga", "hud2.tga", "txt0.tga"};
+    }
+    void writeimages(const std::filesystem::path& texture) const override {
+        end.write(texture / "hud1.tga");
+        writepattern(texture / "hud2.tga", 32, [](int, int j) {
+            return j < 8 ? std::array<uint8_t, 4>{0, 255, 0, 255} : std::array<uint8_t, 4>{0, 0, 255, 255};
+        });
+    }
+};
+
+// The left end, 0.08 by 0.246, sits at (-0.9805, -0.641); the right end, 1.32 farther right, is its
+// mirror image from left to right and not upside down; the middle piece, 1.24 wide, fills the
+// space between them. All three show their image inset by 0.02 on every side.
+TEST_F(SystemsPanelShape, EndsAreMirrorImagesEitherSideOfTheMiddlePiece) {
+    for (int image : {1, 2}) {
+        bank->bindtexture(textureset::hud, image, false);
+        samplenearest();
+    }
+    const pictureclass p = drawframe();
+    const double left = -0.6805 - 0.3, right = left + 1.32, middle = right - 0.66, centre = -0.751 + 0.11;
+    auto inset = [](double f) { return 0.02 + 0.96 * f; };
+    auto expected = [&](double x, double y) -> std::array<int, 3> {
+        if (std::abs(y - centre) > 0.123)
+            return {0, 0, 0};
+        const double t = inset((y - centre + 0.123) / 0.246);
+        const std::array<uint8_t, 4>* texel = nullptr;
+        if (std::abs(x - left) <= 0.04)
+            texel = &end.at(inset((x - left + 0.04) / 0.08), t);
+        else if (std::abs(x - right) <= 0.04)
+            texel = &end.at(inset((right + 0.04 - x) / 0.08), t);
+        else if (std::abs(x - middle) <= 0.62)
+            return t < 0.25 ? std::array<int, 3>{0, 255, 0} : std::array<int, 3>{0, 0, 255};
+        else
+            return {0, 0, 0};
+        return {(*texel)[0], (*texel)[1], (*texel)[2]};
+    };
+    EXPECT_TRUE(drawnas(p.rgb, width, height, hudz, expected));
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 // The docked screen: the dock menu's list and pages, drawn from a played game and read back.
 #include "tests/ui-draw/drawfixture.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
-#include "client/render/text.h"
-#include "client/ui/pagereadout.h"
+#include "client/sim/systems.h"
 #include "client/ui/systemshop.h"
 #include "common/virtualkeys.h"
+#include "tests/render/tgafixture.h"
+#include "tests/support/glcontext.h"
 
 namespace {
 
@@ -28,10 +31,19 @@ class DockMenuDrawing : public drawfixture {
         tap({vkreturn});
     }
     shopclass& shop() { return *game->menu.shop; }
-    // Where the page's texts are read: each is drawn where its readout says.
-    void expecttexts(const pictureclass& p, const std::vector<pagetextclass>& texts) {
-        for (const pagetextclass& t : texts)
+    // Each text read where it is drawn: the centre of its first character on the head-up plane.
+    struct placedtext {
+        std::string text;
+        double x, y;
+    };
+    void expecttexts(const pictureclass& p, const std::vector<placedtext>& texts) {
+        for (const placedtext& t : texts)
             EXPECT_EQ(readtext(p, t.x, t.y, int(t.text.size())), t.text) << "at " << t.x << ", " << t.y;
+    }
+    static std::string printed(const char* pattern, double value) {
+        char text[96];
+        std::snprintf(text, sizeof text, pattern, value);
+        return text;
     }
 };
 
@@ -46,8 +58,11 @@ TEST_F(DockMenuDrawing, TheListShowsEveryEntryTheHighlightAndTheCredits) {
         const menuentryclass& entry = shop().items[k];
         EXPECT_EQ(entry.lastlength, int(std::strlen(entry.text)) - 1);
     }
-    EXPECT_EQ(readtext(p, menux, menutop, 8), "Buy Fule");
-    EXPECT_EQ(readtext(p, menux, menutop - menurow * 7, 4), "Exit");
+    // Row k at (-0.895, 0.732 - 0.05 k), the highlighted row over its bar.
+    const char* rows[] = {"Buy Fule",   "Repair Hull", "Fule Pumps", "Engines",
+                          "Generators", "Shealds",     "Weapions",   "Exit"};
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(readtext(p, -0.895, 0.732 - 0.05 * k, int(std::strlen(rows[k]))), rows[k]) << "row " << k;
     EXPECT_EQ(readtext(p, -1.0, -0.75, 12), "Credits: 100");
 }
 
@@ -70,8 +85,16 @@ TEST_F(DockMenuDrawing, TheFuelPageShowsTheBarsAndTheTrade) {
     tap({vkdown});            // the slider moves continuously while held; let it go at once
     pictureclass p = drawframe();
     expectreference(p, "fulepage");
-    const sliderpageclass page = fulepage(world(), game->menu.selector.value());
-    expecttexts(p, page.texts);
+    const double max = player().fule().fulemax, fuel = player().fule().fule;
+    const double amount = game->menu.selector.value() * max - fuel;
+    expecttexts(p, {{printed("Max Fule: %0.0f", max), 0, 0.1},
+                    {printed("Buy/Sell Fule: %0.0f", amount), 0, 0.05},
+                    {printed("Current Fule: %0.0f", fuel), 0, 0},
+                    {printed("Current Mass: %0.0f", player().movement->mass), 0, -0.05},
+                    {printed("Fule Max Mass: %0.0f", max * 1.5), 0, -0.1},
+                    {printed("Buy/Sell Fule Mass: %0.0f", amount * 1.5), 0, -0.15},
+                    {printed("Current Fule Mass: %0.0f", fuel * 1.5), 0, -0.2},
+                    {printed("Cost: %0.0f", amount * 20), 0, -0.25}});
     EXPECT_EQ(readtext(p, -1.0, -0.75, 12), "Credits: 100");
 }
 
@@ -81,10 +104,12 @@ TEST_F(DockMenuDrawing, TheHullPageShowsTheBarsAndTheTrade) {
     openrow(1);
     pictureclass p = drawframe();
     expectreference(p, "hullpage");
-    const sliderpageclass page = hullpage(world(), game->menu.selector.value());
-    ASSERT_EQ(page.texts.size(), 4u);
-    EXPECT_EQ(page.texts[3].text, "Cost: 200");
-    expecttexts(p, page.texts);
+    ASSERT_EQ(game->menu.selector.value(), 1) << "the slider opens full";
+    const double max = player().maxhullplates;
+    expecttexts(p, {{printed("Max Hull Plates: %0.0f", max), 0, 0.1},
+                    {printed("Buy/Sell Hull Plates: %0.0f", max - 20), 0, 0.05},
+                    {"Current Hull Plates: 20", 0, 0},
+                    {printed("Cost: %0.0f", (max - 20) * 2.5), 0, -0.3}});
 }
 
 TEST_F(DockMenuDrawing, ASystemPageShowsThePartChoiceThenTheModelList) {
@@ -92,7 +117,7 @@ TEST_F(DockMenuDrawing, ASystemPageShowsThePartChoiceThenTheModelList) {
     openrow(3); // "Engines"
     pictureclass choice = drawframe();
     expectreference(choice, "partchoice");
-    EXPECT_EQ(readtext(choice, -0.9, 0.7325, 12), "Engine Tanks");
+    expecttexts(choice, {{"Engine Tanks", -0.9, 0.7325}, {"Engine Systems", -0.9, 0.6825}});
     tap({vkreturn, vkdown}); // the tank part, model 1
     auto& page = static_cast<systembaseshopclass&>(*shop().pages[shopclass::systemslot]);
     ASSERT_NE(page.modelpage, nullptr);
@@ -100,13 +125,78 @@ TEST_F(DockMenuDrawing, ASystemPageShowsThePartChoiceThenTheModelList) {
     pictureclass list = drawframe();
     expectreference(list, "modellist");
     EXPECT_EQ(page.modelpage->tradein, 75);
-    const modellistclass readout = modellist(*page.modelpage, world());
-    expecttexts(list, readout.texts);
-    for (const pagenumberclass& n : readout.numbers) {
-        const std::string shown = formatnumber(float(n.value), 0, false);
-        EXPECT_EQ(readtext(list, n.x, n.y, int(shown.size())), shown) << "at " << n.x << ", " << n.y;
+    // The engine tank of model 1 ("TET: C2": in, pressure and out 200, price 250, mass 20, volume
+    // 17) in place of the fitted model 0 (price 150, volume 10). The room left is the hull's
+    // volume less all the fitted parts but the one traded in.
+    double used = 0;
+    for (const baseclass* system : player().systems)
+        used += system->tankvolume + system->systemvolume;
+    const double hullvolume[4] = {40, 70, 100, 400};
+    const double free = hullvolume[player().model] - (used - 10);
+    const double y0 = 0.5325;
+    expecttexts(list, {{"TET: C2", -0.9, 0.7325},
+                       {"In Max:", -0.9, 0.6825},
+                       {"200", -0.64, 0.6825},
+                       {"Psi Max:", -0.9, 0.6325},
+                       {"200", -0.6, 0.6325},
+                       {"Out Max:", -0.9, 0.5825},
+                       {"200", -0.6, 0.5825},
+                       {"Cost:", -0.9, y0},
+                       {"250", -0.72, y0},
+                       {"Cost After Trade In:", -0.9, y0 - 0.05},
+                       {"175", -0.12, y0 - 0.05},
+                       {"Mass:", -0.9, y0 - 0.1},
+                       {"20", -0.72, y0 - 0.1},
+                       {"Volume:", -0.9, y0 - 0.15},
+                       {"17", -0.6, y0 - 0.15},
+                       {"Volume Free After Tradein:", -0.9, y0 - 0.2},
+                       {printed("%0.0f", free), 0.12, y0 - 0.2}});
+}
+
+// The slider pages with the bar image plain white and the font left out: only the bars are drawn.
+// The image's alpha, 200, counts only where the green bar is blended, where 0.7 × 200 gives
+// exactly 140 steps of green; the red and blue bars are drawn without blending.
+class DockMenuBars : public DockMenuDrawing {
+  protected:
+    std::vector<std::string> ownimages() const override { return {"effect2.tga", "txt0.tga"}; }
+    void writeimages(const std::filesystem::path& texture) const override {
+        const std::array<uint8_t, 4> white{255, 255, 255, 200};
+        writequarters(texture / "effect2.tga", white, white, white, white);
     }
-    EXPECT_EQ(readtext(list, -0.12, 0.5325 - 0.05, 3), "175") << "the price after the trade-in";
+};
+
+// The red bar, 0.16 by 0.8 centred at (-0.3, 0.05), is the whole range; the blue bar over it is
+// the level now and the green one, added at 0.7 of its alpha, the level Return trades to, both rising
+// from the red bar's bottom edge, each left out at a level of 0.001 or less.
+TEST_F(DockMenuBars, SliderBarsRiseToTheLevelAndTheSlidersReading) {
+    land();
+    struct barcase {
+        int row;             // 0 the fuel page, 1 the hull page
+        double level, value; // of the ship's store, and the slider's reading
+    };
+    for (const barcase& c : {barcase{1, 0.2, 0.6}, barcase{0, 3.0 / 13, 0.1}, barcase{1, 0, 0}}) {
+        openrow(c.row);
+        player().hullplates = c.level * player().maxhullplates;
+        player().fule().fule = c.level * player().fule().fulemax;
+        game->menu.selector.setvalue(c.value);
+        bank->bindtexture(textureset::effect, 2, false);
+        samplenearest();
+        pictureclass p = drawframe();
+        auto expected = [&](double x, double y) -> std::array<int, 3> {
+            const double bottom = 0.05 - 0.4;
+            if (std::abs(x + 0.3) > 0.08 || y < bottom || y > bottom + 0.8)
+                return {0, 0, 0};
+            std::array<int, 3> seen = c.level > 0.001 && y <= bottom + 0.8 * c.level
+                                          ? std::array<int, 3>{0, 0, 255}
+                                          : std::array<int, 3>{255, 0, 0};
+            if (c.value > 0.001 && y <= bottom + 0.8 * c.value)
+                seen[1] = 140;
+            return seen;
+        };
+        EXPECT_TRUE(drawnas(p.rgb, width, height, hudz, expected))
+            << "row " << c.row << ", level " << c.level;
+        tap({vkbackspace});
+    }
 }
 
 } // namespace
