@@ -8,7 +8,9 @@
 # Each limit is one short run of the client, about a second.
 source "$(dirname "$0")/lib.sh"
 
-if ldd "$client" | grep -q libasan; then
+# grep reads the whole list: with -q it could end first, and pipefail would take ldd's broken pipe
+# for no match.
+if ldd "$client" | grep libasan >/dev/null; then
     echo "ok: skipped, the address sanitizer reserves more address space than any of these limits"
     exit 0
 fi

@@ -12,7 +12,9 @@ forgeflood=$CORVANE_BIN/corvane-forgeflood
 residentkb() { awk '/^VmRSS:/ {print $2}' "/proc/$serverpid/status"; }
 # The sanitizers' allocator holds freed memory back on purpose: the memory is measured without them.
 sanitized=false
-if nm -D "$server" 2>/dev/null | grep -q __asan_init || ldd "$server" | grep -q libasan; then
+# grep reads each list whole: with -q it could end first, and pipefail would take the writer's
+# broken pipe for no match.
+if nm -D "$server" 2>/dev/null | grep __asan_init >/dev/null || ldd "$server" | grep libasan >/dev/null; then
     sanitized=true
 fi
 smallagain() { [ "$(residentkb)" -lt 10240 ]; }
