@@ -66,15 +66,6 @@ void frametimingclass::periodicstep() {
         fpstime = now;
     }
 
-    // Steps of at most 200 ms, the remainder last.
-    if (elapsed > 200) {
-        do {
-            elapsed -= 200;
-            simulation.simulationstep(200);
-        } while (elapsed > 200);
-        if (elapsed != 0)
-            simulation.simulationstep(elapsed);
-    } else {
-        simulation.simulationstep(elapsed);
-    }
+    // A pass that read the same millisecond returned above, so elapsed is at least 1 here.
+    cutintosteps(elapsed, [this](unsigned ms) { simulation.simulationstep(ms); });
 }

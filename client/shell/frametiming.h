@@ -39,6 +39,17 @@ class simulationclass {
     virtual void simulationstep(unsigned ms) = 0;
 };
 
+// Cuts a pass's elapsed milliseconds into simulation steps of at most 200 ms, the remainder last,
+// and hands each to step in order; nothing for 0.
+template <typename Step> void cutintosteps(unsigned elapsed, Step step) {
+    while (elapsed > 200) {
+        elapsed -= 200;
+        step(200u);
+    }
+    if (elapsed != 0)
+        step(elapsed);
+}
+
 // The application object's timing record. All times are unsigned 32-bit milliseconds and all
 // differences are taken in unsigned 32-bit arithmetic, so they stay right across the clock's wrap.
 class frametimingclass {

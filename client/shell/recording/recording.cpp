@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/shell/recording/recording.h"
 
+#include "client/shell/frametiming.h"
+
 #include "common/random.h"
 
 #include <charconv>
@@ -41,16 +43,7 @@ bool number(std::string_view word, int low, int high, int& value) {
 // The steps the frame timing makes of a pass's elapsed time.
 std::vector<unsigned> timingsteps(unsigned elapsed) {
     std::vector<unsigned> steps;
-    if (elapsed > 200) {
-        do {
-            elapsed -= 200;
-            steps.push_back(200);
-        } while (elapsed > 200);
-        if (elapsed != 0)
-            steps.push_back(elapsed);
-    } else if (elapsed != 0) {
-        steps.push_back(elapsed);
-    }
+    cutintosteps(elapsed, [&steps](unsigned ms) { steps.push_back(ms); });
     return steps;
 }
 
