@@ -47,11 +47,18 @@ game=$(windows '^game$' | head -n1)
 xdotool windowfocus --sync "$game"
 waitfor 5 focusis "$game" || fail "the game's stand-in has no focus"
 
-start text "$probe" --wait 3000 --listen 30000 hello
-waitfor 5 outputline text '^clientid ' || fail "the probe never logged on"
-caption="Client id: $(outputline text '^clientid ' | cut -d' ' -f2), Packet Type: 65535"
-waitfor 5 haswindow "$(anchored "$caption")" || fail "no box for the text"
-box=$(windows "$(anchored "$caption")" | head -n1)
+# A probe named $1 sends the text $2 and stays; sets $caption and $textbox to the caption and window
+# of the server's box showing it.
+sendtext() {
+    start "$1" "$probe" --wait 3000 --listen 30000 "$2"
+    waitfor 5 outputline "$1" '^clientid ' || fail "the probe $1 never logged on"
+    caption="Client id: $(outputline "$1" '^clientid ' | cut -d' ' -f2), Packet Type: 65535"
+    waitfor 5 haswindow "$(anchored "$caption")" || fail "no box for the text \"$2\""
+    textbox=$(windows "$(anchored "$caption")" | head -n1)
+}
+
+sendtext text hello
+box=$textbox
 waitfor 5 ontop "$box" || fail "the text box is not on top"
 focusis "$game" || fail "the text box took the focus from the game"
 xprop -id "$box" _NET_WM_USER_TIME | grep -q '= 0$' || fail "the box does not ask to be left unfocused"
@@ -74,11 +81,8 @@ doubleclickicon || fail "no icon to click"
 waitfor 5 haswindow "$question" || fail "no quit question"
 dialog=$(windows "$question" | head -n1)
 waitfor 5 focusis "$dialog" || fail "the quit question did not take the focus: $(xdotool getwindowfocus) $(xdotool getwindowfocus getwindowname) dialog $dialog game $game"
-start inner "$probe" --wait 3000 --listen 30000 over
-waitfor 5 outputline inner '^clientid ' || fail "the second probe never logged on"
-caption="Client id: $(outputline inner '^clientid ' | cut -d' ' -f2), Packet Type: 65535"
-waitfor 5 haswindow "$(anchored "$caption")" || fail "no box for the text over the quit question"
-inner=$(windows "$(anchored "$caption")" | head -n1)
+sendtext inner over
+inner=$textbox
 waitfor 5 ontop "$inner" || fail "the text box lies under the quit question"
 xprop -id "$inner" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$dialog")" ||
     fail "the text box does not belong to the quit question"
