@@ -2,7 +2,9 @@
 // The real client on a private X server, started in the game folder: from launch to its first
 // log-on frame on the screen; from the server's log-on replies (sent by this program, standing in
 // for the server) to the first running frame on the screen; from Escape or a window manager's close
-// to the end of its process; and the resident memory of the client in a battle of 1000 ships.
+// to the end of its process; the resident memory of the client in a battle of 1000 ships; and the
+// whole pass of the client (the swap of the last frame, the step and the drawing of the next) in
+// battles of 100 and 1000 ships in view against its empty view.
 //
 // A pass of the client's main loop is seen through its recording (--record): each pass writes its
 // line before it draws, so the line of the next pass means the frame before it is on the screen.
@@ -27,10 +29,13 @@
 #include <vector>
 
 #include "bench/support/privatedisplay.h"
+#include "bench/support/ratioreporter.h"
+#include "client/render/view/frameview.h"
 #include "client/shell/app/app.h"
 #include "client/shell/app/glwindow.h"
 #include "client/shell/app/machinesource.h"
 #include "client/shell/game.h"
+#include "client/sim/particlestream.h"
 #include "client/sim/projectilecalc.h"
 #include "client/sim/shealddisplay.h"
 #include "client/sim/ship.h"
@@ -327,14 +332,114 @@ BENCHMARK(ResidentWithThousandShips)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);
 
+// The median and the slowest of the passes' times, in ms, beside the mean the benchmark reports.
+void reportpasses(benchmark::State& state, std::vector<double> seconds) {
+    if (seconds.empty())
+        return;
+    std::sort(seconds.begin(), seconds.end());
+    state.counters["median_ms"] = 1000 * seconds[seconds.size() / 2];
+    state.counters["slowest_ms"] = 1000 * seconds.back();
+}
+
+// The client's application object in this process, logged on, zoomed out as far as Z takes it,
+// with ships computer ships: each pass of its main loop shows the last frame, runs one 16 ms step
+// and draws the next frame, as the player's machine meets it. In a battle every ship lost is
+// replaced at once at the centre, where E spawns them, so the whole fleet fights around the
+// player's ship, in view; spread, the ships start on a grid over the whole world and none is
+// replaced. 300 passes are played before 200 are timed one by one. Beside the time, what the
+// timed frames showed: ships in view, exhaust particles, shield ripples, shots in view,
+// explosions and the hits of each step.
+void ClientPass(benchmark::State& state) {
+    const auto ships = std::size_t(state.range(0));
+    const bool spread = state.range(1) != 0;
+    if (chdir(CORVANE_GAME) != 0) {
+        state.SkipWithError("no game folder");
+        return;
+    }
+    scriptedclockclass clock;
+    scriptedkeyboardclass keys;
+    machinesourceclass source(clock, keys);
+    glwin32wrapperclass app(source);
+    if (!app.game) {
+        state.SkipWithError("the client could not start");
+        return;
+    }
+    source.link.waitingforserver = false;
+    source.link.waitingforid = false;
+    source.active = true;
+    calcclass& world = app.game->world;
+    world.cameraz = -24;
+    for (std::size_t k = 0; k < ships; ++k) {
+        world.spawnship();
+        if (spread) {
+            movementclass& m = *world.others[world.others.size() - 1].movement;
+            m.x = -99.0 + 199.0 * double(k % 32) / 32.0;
+            m.y = -99.0 + 199.0 * double(k / 32) / 32.0;
+        }
+    }
+    auto pass = [&] {
+        while (!spread && world.others.size() < ships)
+            world.spawnship();
+        clock.milliseconds += 16;
+        const auto start = benchclock::now();
+        app.runpass();
+        return std::chrono::duration<double>(benchclock::now() - start).count();
+    };
+    for (int i = 0; i < 300; ++i)
+        pass();
+    double passes = 0, shipsinview = 0, particles = 0, ripples = 0, shots = 0, explosions = 0, hits = 0;
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        seconds.push_back(pass());
+        state.SetIterationTime(seconds.back());
+        passes += 1;
+        const movementclass& camera = *world.player->movement;
+        for (const auto& s : world.others) {
+            if (!s->onscreen)
+                continue;
+            shipsinview += 1;
+            particles += double(s->exhaust->particles.size());
+            for (const auto& r : s->shielddisplay->slots)
+                ripples += r != nullptr;
+        }
+        for (const auto& p : world.projectiles->list)
+            shots += inview(p->movement->x - camera.x, p->movement->y - camera.y, -double(world.cameraz));
+        explosions += double(world.explosions.effects.size());
+        hits += double(world.projectiles->hitstaken);
+    }
+    state.counters["fleet"] = double(world.others.size());
+    state.counters["ships_in_view"] = shipsinview / passes;
+    state.counters["particles"] = particles / passes;
+    state.counters["ripples"] = ripples / passes;
+    state.counters["shots_in_view"] = shots / passes;
+    state.counters["explosions"] = explosions / passes;
+    state.counters["hits"] = hits / passes;
+    reportpasses(state, seconds);
+    app.freeglobals();
+    destroyglwindow();
+}
+BENCHMARK(ClientPass)
+    ->ArgNames({"ships", "spread"})
+    ->Args({0, 0})
+    ->Args({100, 1})
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200)
+    ->Repetitions(3);
+
 } // namespace
 
 int main(int argc, char** argv) {
     privatedisplay display;
     // The machine may have no sound card; the client's sound then plays to nothing.
     setenv("ALSOFT_DRIVERS", "null", 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runbenchmarks(argc, argv, [](const ratioreporter& r) {
+        const std::string tail = "/iterations:200/repeats:3/manual_time";
+        r.ratio("pass, 100 ships fighting / empty view", "ClientPass/ships:100/spread:0" + tail,
+                "ClientPass/ships:0/spread:0" + tail);
+        r.ratio("pass, 1000 ships fighting / empty view", "ClientPass/ships:1000/spread:0" + tail,
+                "ClientPass/ships:0/spread:0" + tail);
+    });
 }

@@ -2,6 +2,7 @@
 #include "client/render/display.h"
 
 #include "client/render/quadbatch.h"
+#include "client/render/renderparts.h"
 #include "client/render/spheremesh.h"
 #include "client/render/texturebank.h"
 #include "client/sim/calc.h"
@@ -77,14 +78,14 @@ class displayclass::overlayinorder final : public frameoverlayclass {
 };
 
 displayclass::displayclass(calcclass& world, texturebankclass& bank, frameoverlayclass& overlay)
-    : world(world), bank(bank), overlay(overlay) {}
+    : parts(std::make_unique<renderpartsclass>()), world(world), bank(bank), overlay(overlay) {}
 
 displayclass::~displayclass() = default;
 
 void displayclass::drawscene() {
     // The last frame was drawn whole before it was shown.
     heldbytes = 0;
-    flushedpart = false;
+    parts->beginframe();
     glHint(GL_POLYGON_SMOOTH_HINT, GL_FASTEST);
     glPushMatrix();
     overlayinorder inorder(*this, overlay);
@@ -177,13 +178,7 @@ void displayclass::held(long bytes) {
     heldbytes += bytes;
     if (heldbytes < mostheldbytes)
         return;
-    // The renderer draws one part while the next is sent, and every second part it is waited
-    // for, so it never holds much more than two parts.
-    if (flushedpart)
-        glFinish();
-    else
-        glFlush();
-    flushedpart = !flushedpart;
+    parts->endpart();
     heldbytes = 0;
 }
 
@@ -198,7 +193,7 @@ void displayclass::queuequad(const quadstyle& style, double x, double y, double 
 void displayclass::flushquads() {
     if (pending.empty())
         return;
-    endrun();
+    endripples();
     switch (pendingstyle.blend) {
     case quadstyle::none:
         break;
@@ -227,7 +222,7 @@ void displayclass::flushquads() {
 void displayclass::flushall() {
     flushquads();
     flushbodies();
-    endrun();
+    endripples();
 }
 
 // Each particle is one quad of its own half-size, turned by its heading and rotation offset, in its
@@ -367,39 +362,30 @@ void displayclass::drawlightmap(const shipclass& ship) {
         quarter(-s, 6);
 }
 
-// Ripples, and explosions, come one after another, so each kind shares its state over its run;
-// endrun puts the shared state back before anything else is drawn. Their colours come in an array,
-// flat, as one colour per draw: the software renderer copies its whole drawing state for a draw
-// that follows a new current colour, and an array of one colour, not interpolated, gives the very
-// pixels of that current colour.
-void displayclass::beginrun(runkind kind) {
-    if (run == kind)
+// Ripples come one after another, so they share their state over their run; endripples puts the
+// shared state back before anything else is drawn. Their colours come in an array, flat, as one
+// colour per draw: the software renderer copies its whole drawing state for a draw that follows a
+// new current colour, and an array of one colour, not interpolated, gives the very pixels of that
+// current colour.
+void displayclass::beginripples() {
+    if (inripples)
         return;
-    endrun();
-    run = kind;
+    inripples = true;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnableClientState(GL_COLOR_ARRAY);
     glShadeModel(GL_FLAT);
-    if (kind == runkind::ripples) {
-        // The spheres are blended over the ships with their backs culled and the alpha test at 0.
-        glAlphaFunc(GL_GREATER, 0);
-        glEnable(GL_CULL_FACE);
-    } else {
-        glDisable(GL_ALPHA_TEST);
-    }
+    // The spheres are blended over the ships with their backs culled and the alpha test at 0.
+    glAlphaFunc(GL_GREATER, 0);
+    glEnable(GL_CULL_FACE);
 }
 
-void displayclass::endrun() {
-    if (run == runkind::none)
+void displayclass::endripples() {
+    if (!inripples)
         return;
-    if (run == runkind::ripples) {
-        glDisable(GL_CULL_FACE);
-        glAlphaFunc(GL_GREATER, 0.1f);
-    } else {
-        glEnable(GL_ALPHA_TEST);
-    }
-    run = runkind::none;
+    inripples = false;
+    glDisable(GL_CULL_FACE);
+    glAlphaFunc(GL_GREATER, 0.1f);
     glShadeModel(GL_SMOOTH);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisable(GL_BLEND);
@@ -410,7 +396,7 @@ void displayclass::drawripple(const shipclass& ship, const shealdrippleclass& ri
                               const rippleshade& shade) {
     flushquads();
     flushbodies();
-    beginrun(runkind::ripples);
+    beginripples();
     bank.bindtexture(textureset::sheald, 0, false);
     const double h = ship.movement->heading;
     const double stretch = shipcatalogue.stretch;
@@ -449,28 +435,15 @@ void displayclass::drawprojectile(const projectileclass& p) {
               p.movement->heading, size[0], size[1], bank.geometry.texcoords(0), colour);
 }
 
+// The flash grows from nothing to 1.44 units across over its life while fading from blue, blended
+// without the alpha test; the flashes of a frame go into one batch.
 void displayclass::drawexplosion(const explosioneffectclass& e) {
-    flushquads();
     flushbodies();
-    beginrun(runkind::explosions);
-    // The flash grows from nothing to 1.44 units across over its life while fading, blended
-    // without the alpha test.
-    glPushMatrix();
-    glTranslated(e.movement.x, e.movement.y, 0);
     const double b = static_cast<double>(e.age) / e.duration;
-    glScaled(1.2 * b, 1.2 * b, 1);
-    bank.selectgeometry(6, 0, false);
-    bank.bindtexture(textureset::effect, 0, false);
-    // Quad 0 of the set has the vertices 0 to 3.
-    for (int k = 0; k < 4; ++k) {
-        flashcolours[4 * k] = 0;
-        flashcolours[4 * k + 1] = 0;
-        flashcolours[4 * k + 2] = 1;
-        flashcolours[4 * k + 3] = float(1 - b);
-    }
-    glColorPointer(4, GL_FLOAT, 0, flashcolours);
-    bank.drawquad(0);
-    glPopMatrix();
+    const double half = double(bank.geometry.vertices(6)[3]) * 1.2 * b;
+    const float colour[4] = {0, 0, 1, float(1 - b)};
+    queuequad(quadstyle{textureset::effect, 0, quadstyle::alpha, false}, e.movement.x, e.movement.y, 0, half,
+              half, bank.geometry.texcoords(0), colour);
 }
 
 void displayclass::drawtargetbracket(const targetclass& t) {

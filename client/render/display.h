@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class renderpartsclass;
 class spheremeshclass;
 class texturebankclass;
 
@@ -64,11 +65,10 @@ class displayclass final : public framepainterclass {
     void flushbodies();
     void drawhull(const shipclass& ship);
     void drawlightmap(const shipclass& ship);
-    // Ripples drawn one after another share their GL state, and so do explosions; endrun puts it
-    // back before anything else is drawn.
-    enum class runkind { none, ripples, explosions };
-    void beginrun(runkind kind);
-    void endrun();
+    // Ripples drawn one after another share their GL state; endripples puts it back before
+    // anything else is drawn.
+    void beginripples();
+    void endripples();
     // A textured sphere as gluSphere(radius, divisions, divisions) draws it in the colour rgba,
     // from a mesh made the first time that sphere is drawn (spheremesh.h). The colour array must
     // be on.
@@ -77,18 +77,17 @@ class displayclass final : public framepainterclass {
     // state for each draw after a change of blending or texture, and a sphere's triangles. A
     // frame of thousands of ships heaped where they spawn, every shot hitting them all, would hold
     // hundreds of MB; so such a frame goes to the renderer in parts of about mostheldbytes, which
-    // it draws and frees. The picture is the same. Quads are not counted: a frame's batches of
-    // them stay small.
+    // it draws and frees, holding at most two at once (renderparts.h). The picture is the same.
+    // Quads are not counted: a frame's batches of them stay small.
     void held(long bytes);
     static constexpr long mostheldbytes = 1L << 20, drawbytes = 16384, spheretrianglebytes = 40;
     long heldbytes = 0;
-    bool flushedpart = false; // a part was flushed and not yet waited for
+    std::unique_ptr<renderpartsclass> parts;
     class overlayinorder;
 
     static constexpr std::size_t keptspheres = 8;
     std::vector<std::unique_ptr<spheremeshclass>> spheres;
-    runkind run = runkind::none;
-    float flashcolours[16] = {}; // the explosion's colour at the four corners of its quad
+    bool inripples = false;
     std::vector<const shipclass*> pendingbodies;
     std::vector<std::vector<uint32_t>> bodycells; // the grid of flushbodies, kept from frame to frame
     std::vector<uint32_t> bodylayers, bodyorder;

@@ -12,7 +12,14 @@ waitforclient
 w=$(clientwindow)
 waitfor 10 atleastpasses 5 "$work/game.rec" run || fail "the client never logged on"
 xprop -id "$w" WM_PROTOCOLS | grep -q WM_DELETE_WINDOW || fail "the window does not ask for the close message"
-xdotool windowfocus --sync "$w" key alt+F4
+# Alt+F4 closes the window the window manager holds active: it must manage the game's window and
+# have made it active, which a busy machine can take a while to do.
+managed() { xprop -root _NET_CLIENT_LIST | grep -q "$(printf '0x%x' "$w")"; }
+active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ]; }
+waitfor 10 managed || fail "the window manager never managed the game's window"
+xdotool windowactivate "$w" 2>/dev/null || true
+waitfor 10 active || fail "the window manager never made the game's window active"
+xdotool key alt+F4
 waitfor 10 gone "$clientpid" || fail "the client did not end on the window manager's close"
 code=0
 wait "$clientpid" || code=$?

@@ -329,6 +329,7 @@ TEST_F(DisplayDrawing, ExplosionAtHalfItsLifeIsHalfGrownAndHalfFaded) {
     e.age = 500;
     display->beginspaceview(cameraclass{0, 0, -7});
     display->drawexplosion(e);
+    display->flushall();
     auto pixels = readback();
     // Half-size 0.6 scaled by 0.6.
     EXPECT_TRUE(near(world(pixels, 0.3, 0.3), {0, 0, 128}));
