@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -343,12 +344,12 @@ void reportpasses(benchmark::State& state, std::vector<double> seconds) {
 
 // The client's application object in this process, logged on, zoomed out as far as Z takes it,
 // with ships computer ships: each pass of its main loop shows the last frame, runs one 16 ms step
-// and draws the next frame, as the player's machine meets it. In a battle every ship lost is
-// replaced at once at the centre, where E spawns them, so the whole fleet fights around the
-// player's ship, in view; spread, the ships start on a grid over the whole world and none is
-// replaced. 300 passes are played before 200 are timed one by one. Beside the time, what the
-// timed frames showed: ships in view, exhaust particles, shield ripples, shots in view,
-// explosions and the hits of each step.
+// and draws the next frame, as the player's machine meets it. In view, the ships start on a grid
+// over the view (24 by 18 units at that zoom) and fight by the game's own pursuit, and lost ships
+// are replaced as E spawns them, one at the centre every second pass at the most; spread, they
+// start on a grid over the whole world and none is replaced. 50 passes are played before 200 are
+// timed one by one. Beside the time, what the timed frames showed: the fleet, ships in view,
+// exhaust particles, shield ripples, shots in view, explosions and the hits of each step.
 void ClientPass(benchmark::State& state) {
     const auto ships = std::size_t(state.range(0));
     const bool spread = state.range(1) != 0;
@@ -369,30 +370,35 @@ void ClientPass(benchmark::State& state) {
     source.active = true;
     calcclass& world = app.game->world;
     world.cameraz = -24;
+    // Columns and rows in the shape of the area, enough for every ship.
+    const double width = spread ? 199 : 24, height = spread ? 199 : 18;
+    const auto columns = std::size_t(std::ceil(std::sqrt(double(ships) * width / height)));
+    const std::size_t rows = columns ? (ships + columns - 1) / columns : 0;
     for (std::size_t k = 0; k < ships; ++k) {
         world.spawnship();
-        if (spread) {
-            movementclass& m = *world.others[world.others.size() - 1].movement;
-            m.x = -99.0 + 199.0 * double(k % 32) / 32.0;
-            m.y = -99.0 + 199.0 * double(k / 32) / 32.0;
-        }
+        movementclass& m = *world.others[world.others.size() - 1].movement;
+        m.x = width * ((double(k % columns) + 0.5) / double(columns) - 0.5);
+        m.y = height * ((double(k / columns) + 0.5) / double(rows) - 0.5);
     }
+    long passnumber = 0;
     auto pass = [&] {
-        while (!spread && world.others.size() < ships)
+        if (!spread && passnumber++ % 2 == 0 && world.others.size() < ships)
             world.spawnship();
         clock.milliseconds += 16;
         const auto start = benchclock::now();
         app.runpass();
         return std::chrono::duration<double>(benchclock::now() - start).count();
     };
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 50; ++i)
         pass();
-    double passes = 0, shipsinview = 0, particles = 0, ripples = 0, shots = 0, explosions = 0, hits = 0;
+    double passes = 0, fleet = 0, shipsinview = 0, particles = 0, ripples = 0, shots = 0, explosions = 0,
+           hits = 0;
     std::vector<double> seconds;
     for (auto _ : state) {
         seconds.push_back(pass());
         state.SetIterationTime(seconds.back());
         passes += 1;
+        fleet += double(world.others.size());
         const movementclass& camera = *world.player->movement;
         for (const auto& s : world.others) {
             if (!s->onscreen)
@@ -407,7 +413,7 @@ void ClientPass(benchmark::State& state) {
         explosions += double(world.explosions.effects.size());
         hits += double(world.projectiles->hitstaken);
     }
-    state.counters["fleet"] = double(world.others.size());
+    state.counters["fleet"] = fleet / passes;
     state.counters["ships_in_view"] = shipsinview / passes;
     state.counters["particles"] = particles / passes;
     state.counters["ripples"] = ripples / passes;
