@@ -86,6 +86,8 @@ void displayclass::drawscene() {
     // The last frame was drawn whole before it was shown.
     heldbytes = 0;
     parts->beginframe();
+    shipslastframe = shipsthisframe;
+    shipsthisframe = 0;
     glHint(GL_POLYGON_SMOOTH_HINT, GL_FASTEST);
     glPushMatrix();
     overlayinorder inorder(*this, overlay);
@@ -96,6 +98,7 @@ void displayclass::drawscene() {
 
 void displayclass::beginspaceview(const cameraclass& camera) {
     flushall();
+    backdroptosend = true;
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_ALWAYS);
@@ -228,6 +231,7 @@ void displayclass::flushall() {
 // Each particle is one quad of its own half-size, turned by its heading and rotation offset, in its
 // colour, blended without the alpha test; the particles of every ship in a row go into one batch.
 void displayclass::drawparticles(const shipclass& ship) {
+    sendbackdrop();
     flushbodies();
     const particlestreamclass& stream = *ship.exhaust;
     const double sx = ship.movement->x, sy = ship.movement->y;
@@ -242,8 +246,20 @@ void displayclass::drawparticles(const shipclass& ship) {
 }
 
 void displayclass::drawshipbody(const shipclass& ship) {
+    sendbackdrop();
     checkmodel(ship.model, "a ship");
     pendingbodies.push_back(&ship);
+    ++shipsthisframe;
+}
+
+void displayclass::sendbackdrop() {
+    if (!backdroptosend)
+        return;
+    backdroptosend = false;
+    if (shipslastframe < backdropshareships)
+        return;
+    parts->endpart();
+    heldbytes = 0;
 }
 
 namespace {

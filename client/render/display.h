@@ -80,6 +80,14 @@ class displayclass final : public framepainterclass {
     // it draws and frees, holding at most two at once (renderparts.h). The picture is the same.
     // Quads are not counted: a frame's batches of them stay small.
     void held(long bytes);
+    // The star field and the planets fill most of the screen. In a battle they go to the renderer
+    // as a part of their own before the first ship, so it draws them while the ships are laid out;
+    // that costs the renderer a store and a reload of the whole screen, which pays once the view
+    // holds about backdropshareships ships, and so it is done when the last frame drew that many.
+    void sendbackdrop();
+    static constexpr std::size_t backdropshareships = 24;
+    bool backdroptosend = false; // the space view began and no ship was drawn yet
+    std::size_t shipsthisframe = 0, shipslastframe = 0;
     static constexpr long mostheldbytes = 1L << 20, drawbytes = 16384, spheretrianglebytes = 40;
     long heldbytes = 0;
     std::unique_ptr<renderpartsclass> parts;

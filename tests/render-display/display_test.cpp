@@ -575,6 +575,39 @@ TEST_F(DisplayDrawing, DockedViewIsBlackUnderTheMenuAndTheMessages) {
 }
 
 // The drawing state every routine may assume on entry holds again after a whole frame.
+// A frame after one of many ships sends its star field and planets to the renderer before the
+// ships, as a part of its own; the picture is the very one drawn in one part.
+TEST_F(DisplayDrawing, ABattlesBackdropSentAheadLeavesThePictureAsItWas) {
+    std::filesystem::current_path(CORVANE_BINARY_DIR "/game");
+    for (int i = 0; i < 40; ++i) {
+        game.spawnship();
+        movementclass& m = *game.others[std::size_t(i)].movement;
+        m.x = -2.8 + 0.7 * (i % 8);
+        m.y = -1.6 + 0.8 * (i / 8);
+        m.heading = 9.0 * i;
+    }
+    for (int i = 0; i < 3; ++i)
+        game.update(16);
+    for (const auto& ship : game.others)
+        for (auto& ripple : ship->shielddisplay->slots)
+            ripple.reset(); // their shades are drawn at random each frame
+    auto frame = [&] {
+        glClear(GL_COLOR_BUFFER_BIT);
+        display->drawscene();
+        return readback();
+    };
+    const std::vector<uint8_t> inonepart = frame(); // the frame before drew no ship
+    const std::vector<uint8_t> backdropahead = frame();
+    ASSERT_EQ(inonepart.size(), backdropahead.size());
+    long differ = 0, lit = 0;
+    for (std::size_t i = 0; i < inonepart.size(); ++i) {
+        differ += inonepart[i] != backdropahead[i];
+        lit += inonepart[i] > 16;
+    }
+    EXPECT_EQ(differ, 0) << "bytes of " << inonepart.size();
+    EXPECT_GT(lit, long(inonepart.size() / 10));
+}
+
 TEST_F(DisplayDrawing, WholeFrameWithTheGamesArtLeavesTheSharedStateAndMissesNoImage) {
     std::filesystem::current_path(CORVANE_BINARY_DIR "/game");
     for (int i = 0; i < 4; ++i)
