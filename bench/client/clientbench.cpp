@@ -349,7 +349,8 @@ void reportpasses(benchmark::State& state, std::vector<double> seconds) {
 // are replaced as E spawns them, one at the centre every second pass at the most; spread, they
 // start on a grid over the whole world and none is replaced. 50 passes are played before 200 are
 // timed one by one. Beside the time, what the timed frames showed: the fleet, ships in view,
-// exhaust particles, shield ripples, shots in view, explosions and the hits of each step.
+// exhaust particles, shield ripples, shots in view, explosions and the hits of each step; and the
+// process's private memory at the end.
 void ClientPass(benchmark::State& state) {
     const auto ships = std::size_t(state.range(0));
     const bool spread = state.range(1) != 0;
@@ -420,6 +421,7 @@ void ClientPass(benchmark::State& state) {
     state.counters["shots_in_view"] = shots / passes;
     state.counters["explosions"] = explosions / passes;
     state.counters["hits"] = hits / passes;
+    state.counters["private_MB"] = statusmegabytes("RssAnon:");
     reportpasses(state, seconds);
     app.freeglobals();
     destroyglwindow();

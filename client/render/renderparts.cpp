@@ -34,11 +34,9 @@ renderpartsclass::~renderpartsclass() {
 }
 
 void renderpartsclass::forget() {
-    if (older)
-        deletesync(older);
-    if (newer)
-        deletesync(newer);
-    older = newer = nullptr;
+    if (sent)
+        deletesync(sent);
+    sent = nullptr;
 }
 
 void renderpartsclass::beginframe() {
@@ -55,12 +53,11 @@ void renderpartsclass::endpart() {
         waitnext = !waitnext;
         return;
     }
-    if (older) {
+    if (sent) {
         // No timeout: the renderer ends every part it was given.
-        clientwaitsync(older, GL_SYNC_FLUSH_COMMANDS_BIT, ~GLuint64(0));
-        deletesync(older);
+        clientwaitsync(sent, GL_SYNC_FLUSH_COMMANDS_BIT, ~GLuint64(0));
+        deletesync(sent);
     }
-    older = newer;
-    newer = fencesync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    sent = fencesync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
 }
