@@ -5,13 +5,13 @@
 //
 //   SpaceViewFrame/ships:N  the view at rest at the start zoom: no ships, or 100 computer ships set
 //                           out on a grid over the view before a shot is fired.
-//   BattleFrame/ships:N/refilled:R
+//   BattleFrame/ships:N/setout:S
 //                           a battle as the game makes one (see battleclass), zoomed out, one frame
 //                           after every 16 ms step; ships:0 is its empty view. Beside the time,
 //                           what the frames showed: the fleet, ships in view, exhaust particles,
 //                           shield ripples, shots in view, explosions, and the hits of the step
 //                           before each frame.
-//   BaselineQuads/ships:N/refilled:R
+//   BaselineQuads/ships:N/setout:S
 //                           the same battle, step for step, with each frame's quads (the same number
 //                           of the same sizes in the same places, a ripple as the square around its
 //                           bubble) drawn by a plain GL program (bench/baseline) on the same context.
@@ -85,33 +85,42 @@ struct worldclass {
 };
 
 // A battle as the game makes one: the player's ship at rest at the centre, the view zoomed out as
-// far as Z takes it, and computer ships spawned at the centre, where E spawns them, until the fleet
-// has its size. At E's pace a ship is spawned every second 16 ms step at the most, and the fleet
-// then never grows past about 90: the ships pursue the player's ship and fire at it, their shots
-// hit whatever ship they meet, and around the centre they die as fast as E makes them. Refilled,
-// every lost ship is replaced at once (as pressing E faster than a step would), so the whole fleet
-// fights in view. The battle is played for 4000 steps before any frame is timed.
+// far as Z takes it, and computer ships spawned at the centre, where E spawns them, a ship every
+// second 16 ms step at the most, until the fleet has its size. From the centre the fleet never
+// grows past about 90: the ships pursue the player's ship and fire at it, their shots hit whatever
+// ship they meet, and around the centre they die as fast as E makes them; that battle is played
+// for 4000 steps before any frame is timed. Set out, the fleet starts on a grid over the view (24
+// by 18 units at that zoom) and fights there by the game's own pursuit, lost ships replaced at E's
+// pace, after 50 steps.
 class battleclass : public worldclass {
   public:
-    battleclass(std::size_t ships, bool refilled) : ships(ships), refilled(refilled) {
+    battleclass(std::size_t ships, bool setout) : ships(ships) {
         world.cameraz = -24;
-        for (int i = 0; i < 4000; ++i)
+        if (!setout) {
+            for (int i = 0; i < 4000; ++i)
+                step();
+            return;
+        }
+        const auto columns = std::size_t(std::ceil(std::sqrt(double(ships) * 24 / 18)));
+        const std::size_t rows = (ships + columns - 1) / columns;
+        for (std::size_t k = 0; k < ships; ++k) {
+            world.spawnship();
+            movementclass& m = *world.others[world.others.size() - 1].movement;
+            m.x = 24 * ((double(k % columns) + 0.5) / double(columns) - 0.5);
+            m.y = 18 * ((double(k / columns) + 0.5) / double(rows) - 0.5);
+        }
+        for (int i = 0; i < 50; ++i)
             step();
     }
     void step() {
-        if (refilled) {
-            while (world.others.size() < ships)
-                world.spawnship();
-        } else if (steps % 2 == 0 && world.others.size() < ships) {
+        if (steps % 2 == 0 && world.others.size() < ships)
             world.spawnship();
-        }
         ++steps;
         world.update(16);
     }
 
   private:
     std::size_t ships;
-    bool refilled;
     long steps = 0;
 };
 
@@ -359,7 +368,7 @@ benchmark::internal::Benchmark* frames(benchmark::internal::Benchmark* b, int co
     return b->Unit(benchmark::kMillisecond)->Iterations(count)->Repetitions(3)->UseManualTime();
 }
 benchmark::internal::Benchmark* battles(benchmark::internal::Benchmark* b) {
-    return frames(b->ArgNames({"ships", "refilled"})->Args({100, 0})->Args({1000, 1}), 100);
+    return frames(b->ArgNames({"ships", "setout"})->Args({100, 0})->Args({1000, 1}), 100);
 }
 [[maybe_unused]] const bool registered = [] {
     frames(benchmark::RegisterBenchmark("SpaceViewFrame", spaceview)->ArgName("ships")->Arg(0)->Arg(100),
@@ -374,11 +383,11 @@ benchmark::internal::Benchmark* battles(benchmark::internal::Benchmark* b) {
 int main(int argc, char** argv) {
     return runbenchmarks(argc, argv, [](const ratioreporter& r) {
         const std::string tail = "/iterations:100/repeats:3/manual_time";
-        r.ratio("100 ships fighting / empty view", "BattleFrame/ships:100/refilled:0" + tail,
-                "BattleFrame/ships:0/refilled:0" + tail);
-        r.ratio("100 ships fighting / baseline of its quads", "BattleFrame/ships:100/refilled:0" + tail,
-                "BaselineQuads/ships:100/refilled:0" + tail);
-        r.ratio("1000 ships fighting / baseline of its quads", "BattleFrame/ships:1000/refilled:1" + tail,
-                "BaselineQuads/ships:1000/refilled:1" + tail);
+        r.ratio("100 ships fighting / empty view", "BattleFrame/ships:100/setout:0" + tail,
+                "BattleFrame/ships:0/setout:0" + tail);
+        r.ratio("100 ships fighting / baseline of its quads", "BattleFrame/ships:100/setout:0" + tail,
+                "BaselineQuads/ships:100/setout:0" + tail);
+        r.ratio("1000 ships fighting / baseline of its quads", "BattleFrame/ships:1000/setout:1" + tail,
+                "BaselineQuads/ships:1000/setout:1" + tail);
     });
 }
