@@ -103,12 +103,15 @@ int terminationsignals() {
 
 } // namespace posixinternal
 
-void installterminationhandlers() {
-    // Every thread that allocates would otherwise get an arena of its own, up to eight per core,
-    // each reserving 64 MiB of address space: under a limit on the address space (ulimit -v) the
-    // reserves of the GL driver's threads alone then leave libraries that do not check their
-    // allocations (fontconfig, Mesa) to crash. Two arenas serve the few threads that allocate.
+void limitallocatorarenas() {
+    // Under a limit on the address space (ulimit -v) the reserves of the GL driver's threads alone
+    // would leave libraries that do not check their allocations (fontconfig, Mesa) to crash. Two
+    // arenas serve the few threads that allocate.
     mallopt(M_ARENA_MAX, 2);
+}
+
+void installterminationhandlers() {
+    limitallocatorarenas();
     // Mesa's software renderer starts a thread per core, each with a stack of its own, and crashes
     // when it cannot: under such a limit it is asked for two, unless the user chose a number.
     // Fontconfig reads its configuration when the first box needs a font, and crashes on a

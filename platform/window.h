@@ -126,11 +126,14 @@ bool pumpmessagesfor(uint32_t durationms);
 // std::bad_alloc nothing caught) ends the program with exit code 1 after "<program>: out of
 // memory" on standard error and, when it can still be shown, a box saying so; its shared blocks
 // are released. Any other exception nothing caught still aborts, its blocks released. The C
-// library's allocator is held to two arenas, so that the threads of the libraries used (the GL
-// driver's above all) do not reserve the address space a limit leaves; under a limit on the
-// address space Mesa's software renderer is asked for two threads (LP_NUM_THREADS, unless set);
-// and fontconfig reads its configuration now, not at the first box. Called before any thread
-// starts.
+// library's allocator is held to two arenas (limitallocatorarenas); under a limit on the address
+// space Mesa's software renderer is asked for two threads (LP_NUM_THREADS, unless set); and
+// fontconfig reads its configuration now, not at the first box. Called before any thread starts.
 void installterminationhandlers();
+// Holds the C library's allocator to two arenas. Every thread that allocates would otherwise get
+// one of its own, up to eight per core, each reserving 64 MiB of address space and keeping the
+// memory it once used: the GL driver's threads then reserve the address space a limit leaves, and
+// a frame's freed work stays resident in as many arenas. Called before any thread starts.
+void limitallocatorarenas();
 // True once one of those signals has arrived after installterminationhandlers.
 bool terminationrequested();

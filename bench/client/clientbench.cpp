@@ -267,11 +267,11 @@ double statusmegabytes(const char* name) {
 
 // The client's application object in this process (its window, GL context, texture bank, sound
 // and game) logged on, in a battle of 1000 computer ships: each pass of its main loop runs one
-// 16 ms step and draws the frame, and every ship lost is replaced at once at the centre, where E
-// spawns them. Spread: the first thousand start on a grid over the whole world, so a few are on the
-// screen; else they all start at the centre with the player's ship, in view, and fight there.
-// Beside the memory, what the passes' frames showed on average: ships in view, shield ripples,
-// shots and explosions.
+// 16 ms step and draws the frame, and lost ships are replaced as E spawns them, one at the centre
+// every second pass at the most. Spread: the thousand start on a grid over the whole world, so a
+// few are on the screen; else, with the view zoomed out as far as Z takes it, on a grid over the
+// view (24 by 18 units), where they fight. Beside the memory, what the passes' frames showed on
+// average: ships in view, shield ripples, shots and explosions.
 void ResidentWithThousandShips(benchmark::State& state) {
     const bool spread = state.range(0) != 0;
     if (chdir(CORVANE_GAME) != 0) {
@@ -290,17 +290,20 @@ void ResidentWithThousandShips(benchmark::State& state) {
     source.link.waitingforid = false;
     source.active = true;
     calcclass& world = app.game->world;
+    if (!spread)
+        world.cameraz = -24;
+    const double width = spread ? 199 : 24, height = spread ? 199 : 18;
+    const int columns = spread ? 32 : 37, rows = spread ? 32 : 28;
     for (int k = 0; k < 1000; ++k) {
         world.spawnship();
-        if (spread) {
-            movementclass& m = *world.others[world.others.size() - 1].movement;
-            m.x = -99.0 + 199.0 * (k % 32) / 32.0;
-            m.y = -99.0 + 199.0 * (k / 32) / 32.0;
-        }
+        movementclass& m = *world.others[world.others.size() - 1].movement;
+        m.x = width * ((k % columns + 0.5) / columns - 0.5);
+        m.y = height * ((k / columns + 0.5) / rows - 0.5);
     }
     double passes = 0, inview = 0, ripples = 0, shots = 0, explosions = 0;
+    long passnumber = 0;
     for (auto _ : state) {
-        while (world.others.size() < 1000)
+        if (passnumber++ % 2 == 0 && world.others.size() < 1000)
             world.spawnship();
         clock.milliseconds += 16;
         app.runpass();
@@ -440,6 +443,8 @@ BENCHMARK(ClientPass)
 } // namespace
 
 int main(int argc, char** argv) {
+    // This process stands in for the client's, whose start holds the allocator so.
+    limitallocatorarenas();
     privatedisplay display;
     // The machine may have no sound card; the client's sound then plays to nothing.
     setenv("ALSOFT_DRIVERS", "null", 0);

@@ -18,6 +18,7 @@
 #include "common/virtualkeys.h"
 #include "platform/glx.h"
 #include "platform/messagebox.h"
+#include "platform/window.h"
 
 #include <GL/gl.h>
 
@@ -296,6 +297,7 @@ int corvaneclient(int argc, char** argv, std::ostream& out, std::ostream& err) {
         if (!problem.empty())
             return usageerror(err, "CorvaneClient", problem, usage);
     }
+    limitallocatorarenas();
     if (!connectdisplay()) {
         err << "CorvaneClient: no X display (DISPLAY is \"" << (getenv("DISPLAY") ? getenv("DISPLAY") : "")
             << "\")\n";
