@@ -29,16 +29,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/support/battlecounts.h"
 #include "bench/support/privatedisplay.h"
 #include "bench/support/ratioreporter.h"
-#include "client/render/view/frameview.h"
 #include "client/shell/app/app.h"
 #include "client/shell/app/glwindow.h"
 #include "client/shell/app/machinesource.h"
 #include "client/shell/game.h"
-#include "client/sim/particlestream.h"
-#include "client/sim/projectilecalc.h"
-#include "client/sim/shealddisplay.h"
 #include "client/sim/ship.h"
 #include "common/movement.h"
 #include "link/platformport.h"
@@ -255,79 +252,72 @@ BENCHMARK(QuitToProcessEnd)
     ->ComputeStatistics("slowest",
                         [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 
-// /proc/self/status's figure of the given name, in MB.
-double statusmegabytes(const char* name) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.starts_with(name))
-            return std::atof(line.c_str() + std::strlen(name) + 1) / 1024.0;
-    return 0;
-}
-
 // The client's application object in this process (its window, GL context, texture bank, sound
-// and game) logged on, in a battle of 1000 computer ships: each pass of its main loop runs one
+// and game), started in the game folder and logged on; each pass of its main loop runs on the
+// scripted clock, 16 ms on.
+class loggedonclientclass {
+  public:
+    loggedonclientclass() : ingamefolder(chdir(CORVANE_GAME) == 0), source(clock, keys), app(source) {
+        source.link.waitingforserver = false;
+        source.link.waitingforid = false;
+        source.active = true;
+    }
+    ~loggedonclientclass() {
+        if (app.game)
+            app.freeglobals();
+        destroyglwindow();
+    }
+    // Null when the client runs, else why it does not.
+    const char* problem() const {
+        return !ingamefolder ? "no game folder" : !app.game ? "the client could not start" : nullptr;
+    }
+    calcclass& world() { return app.game->world; }
+    // One pass of the main loop: the last frame shown, one step and the next frame drawn; its
+    // time in seconds.
+    double pass() {
+        clock.milliseconds += 16;
+        const auto start = benchclock::now();
+        app.runpass();
+        return std::chrono::duration<double>(benchclock::now() - start).count();
+    }
+
+  private:
+    bool ingamefolder;
+    scriptedclockclass clock;
+    scriptedkeyboardclass keys;
+    machinesourceclass source;
+    glwin32wrapperclass app;
+};
+
+// The client logged on, in a battle of 1000 computer ships: each pass of its main loop runs one
 // 16 ms step and draws the frame, and lost ships are replaced as E spawns them, one at the centre
 // every second pass at the most. Spread: the thousand start on a grid over the whole world, so a
 // few are on the screen; else, with the view zoomed out as far as Z takes it, on a grid over the
 // view (24 by 18 units), where they fight. Beside the memory, what the passes' frames showed on
-// average: ships in view, shield ripples, shots and explosions.
+// average.
 void ResidentWithThousandShips(benchmark::State& state) {
     const bool spread = state.range(0) != 0;
-    if (chdir(CORVANE_GAME) != 0) {
-        state.SkipWithError("no game folder");
+    loggedonclientclass client;
+    if (const char* problem = client.problem()) {
+        state.SkipWithError(problem);
         return;
     }
-    scriptedclockclass clock;
-    scriptedkeyboardclass keys;
-    machinesourceclass source(clock, keys);
-    glwin32wrapperclass app(source);
-    if (!app.game) {
-        state.SkipWithError("the client could not start");
-        return;
-    }
-    source.link.waitingforserver = false;
-    source.link.waitingforid = false;
-    source.active = true;
-    calcclass& world = app.game->world;
+    calcclass& world = client.world();
     if (!spread)
         world.cameraz = -24;
-    const double width = spread ? 199 : 24, height = spread ? 199 : 18;
-    const int columns = spread ? 32 : 37, rows = spread ? 32 : 28;
-    for (int k = 0; k < 1000; ++k) {
-        world.spawnship();
-        movementclass& m = *world.others[world.others.size() - 1].movement;
-        m.x = width * ((k % columns + 0.5) / columns - 0.5);
-        m.y = height * ((k / columns + 0.5) / rows - 0.5);
-    }
-    double passes = 0, inview = 0, ripples = 0, shots = 0, explosions = 0;
+    setoutships(world, 1000, spread ? 199 : 24, spread ? 199 : 18);
+    framecounts counts;
     long passnumber = 0;
     for (auto _ : state) {
         if (passnumber++ % 2 == 0 && world.others.size() < 1000)
             world.spawnship();
-        clock.milliseconds += 16;
-        app.runpass();
-        passes += 1;
-        for (const auto& s : world.others) {
-            if (!s->onscreen)
-                continue;
-            inview += 1;
-            for (const auto& r : s->shielddisplay->slots)
-                ripples += r != nullptr;
-        }
-        shots += double(world.projectiles->list.size());
-        explosions += double(world.explosions.effects.size());
+        client.pass();
+        counts.add(world);
     }
-    state.counters["ships"] = double(world.others.size());
-    state.counters["ships_in_view"] = inview / passes;
-    state.counters["ripples"] = ripples / passes;
-    state.counters["shots"] = shots / passes;
-    state.counters["explosions"] = explosions / passes;
+    counts.report(state);
     state.counters["peak_resident_MB"] = statusmegabytes("VmHWM:");
     state.counters["private_MB"] = statusmegabytes("RssAnon:");
     state.counters["limit_MB"] = 100;
-    app.freeglobals();
-    destroyglwindow();
 }
 BENCHMARK(ResidentWithThousandShips)
     ->ArgName("spread")
@@ -336,98 +326,42 @@ BENCHMARK(ResidentWithThousandShips)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);
 
-// The median and the slowest of the passes' times, in ms, beside the mean the benchmark reports.
-void reportpasses(benchmark::State& state, std::vector<double> seconds) {
-    if (seconds.empty())
-        return;
-    std::sort(seconds.begin(), seconds.end());
-    state.counters["median_ms"] = 1000 * seconds[seconds.size() / 2];
-    state.counters["slowest_ms"] = 1000 * seconds.back();
-}
-
-// The client's application object in this process, logged on, zoomed out as far as Z takes it,
-// with ships computer ships: each pass of its main loop shows the last frame, runs one 16 ms step
-// and draws the next frame, as the player's machine meets it. In view, the ships start on a grid
-// over the view (24 by 18 units at that zoom) and fight by the game's own pursuit, and lost ships
-// are replaced as E spawns them, one at the centre every second pass at the most; spread, they
-// start on a grid over the whole world and none is replaced. 50 passes are played before 200 are
-// timed one by one. Beside the time, what the timed frames showed: the fleet, ships in view,
-// exhaust particles, shield ripples, shots in view, explosions and the hits of each step; and the
-// process's private memory at the end.
+// The client logged on, zoomed out as far as Z takes it, with ships computer ships: each pass of
+// its main loop shows the last frame, runs one 16 ms step and draws the next frame, as the
+// player's machine meets it. In view, the ships start on a grid over the view (24 by 18 units at
+// that zoom) and fight by the game's own pursuit, and lost ships are replaced as E spawns them,
+// one at the centre every second pass at the most; spread, they start on a grid over the whole
+// world and none is replaced. 50 passes are played before 200 are timed one by one. Beside the
+// time, what the timed frames showed and the process's private memory at the end.
 void ClientPass(benchmark::State& state) {
     const auto ships = std::size_t(state.range(0));
     const bool spread = state.range(1) != 0;
-    if (chdir(CORVANE_GAME) != 0) {
-        state.SkipWithError("no game folder");
+    loggedonclientclass client;
+    if (const char* problem = client.problem()) {
+        state.SkipWithError(problem);
         return;
     }
-    scriptedclockclass clock;
-    scriptedkeyboardclass keys;
-    machinesourceclass source(clock, keys);
-    glwin32wrapperclass app(source);
-    if (!app.game) {
-        state.SkipWithError("the client could not start");
-        return;
-    }
-    source.link.waitingforserver = false;
-    source.link.waitingforid = false;
-    source.active = true;
-    calcclass& world = app.game->world;
+    calcclass& world = client.world();
     world.cameraz = -24;
-    // Columns and rows in the shape of the area, enough for every ship.
-    const double width = spread ? 199 : 24, height = spread ? 199 : 18;
-    const auto columns = std::size_t(std::ceil(std::sqrt(double(ships) * width / height)));
-    const std::size_t rows = columns ? (ships + columns - 1) / columns : 0;
-    for (std::size_t k = 0; k < ships; ++k) {
-        world.spawnship();
-        movementclass& m = *world.others[world.others.size() - 1].movement;
-        m.x = width * ((double(k % columns) + 0.5) / double(columns) - 0.5);
-        m.y = height * ((double(k / columns) + 0.5) / double(rows) - 0.5);
-    }
+    setoutships(world, ships, spread ? 199 : 24, spread ? 199 : 18);
     long passnumber = 0;
     auto pass = [&] {
         if (!spread && passnumber++ % 2 == 0 && world.others.size() < ships)
             world.spawnship();
-        clock.milliseconds += 16;
-        const auto start = benchclock::now();
-        app.runpass();
-        return std::chrono::duration<double>(benchclock::now() - start).count();
+        return client.pass();
     };
     for (int i = 0; i < 50; ++i)
         pass();
-    double passes = 0, fleet = 0, shipsinview = 0, particles = 0, ripples = 0, shots = 0, explosions = 0,
-           hits = 0;
+    framecounts counts;
     std::vector<double> seconds;
     for (auto _ : state) {
         seconds.push_back(pass());
         state.SetIterationTime(seconds.back());
-        passes += 1;
-        fleet += double(world.others.size());
-        const movementclass& camera = *world.player->movement;
-        for (const auto& s : world.others) {
-            if (!s->onscreen)
-                continue;
-            shipsinview += 1;
-            particles += double(s->exhaust->particles.size());
-            for (const auto& r : s->shielddisplay->slots)
-                ripples += r != nullptr;
-        }
-        for (const auto& p : world.projectiles->list)
-            shots += inview(p->movement->x - camera.x, p->movement->y - camera.y, -double(world.cameraz));
-        explosions += double(world.explosions.effects.size());
-        hits += double(world.projectiles->hitstaken);
+        counts.add(world);
     }
-    state.counters["fleet"] = fleet / passes;
-    state.counters["ships_in_view"] = shipsinview / passes;
-    state.counters["particles"] = particles / passes;
-    state.counters["ripples"] = ripples / passes;
-    state.counters["shots_in_view"] = shots / passes;
-    state.counters["explosions"] = explosions / passes;
-    state.counters["hits"] = hits / passes;
+    counts.report(state);
     state.counters["private_MB"] = statusmegabytes("RssAnon:");
-    reportpasses(state, seconds);
-    app.freeglobals();
-    destroyglwindow();
+    reportmedianandslowest(state, seconds);
 }
 BENCHMARK(ClientPass)
     ->ArgNames({"ships", "spread"})

@@ -19,6 +19,7 @@
 // Every frame benchmark reports the median and the slowest frame beside the mean, and the program
 // ends with the ratios the drawing's goals are stated in.
 #include "bench/baseline/quadbaseline.h"
+#include "bench/support/battlecounts.h"
 #include "bench/support/ratioreporter.h"
 #include "client/render/display.h"
 #include "client/render/drawstate.h"
@@ -101,14 +102,7 @@ class battleclass : public worldclass {
                 step();
             return;
         }
-        const auto columns = std::size_t(std::ceil(std::sqrt(double(ships) * 24 / 18)));
-        const std::size_t rows = (ships + columns - 1) / columns;
-        for (std::size_t k = 0; k < ships; ++k) {
-            world.spawnship();
-            movementclass& m = *world.others[world.others.size() - 1].movement;
-            m.x = 24 * ((double(k % columns) + 0.5) / double(columns) - 0.5);
-            m.y = 18 * ((double(k / columns) + 0.5) / double(rows) - 0.5);
-        }
+        setoutships(world, ships, 24, 18);
         for (int i = 0; i < 50; ++i)
             step();
     }
@@ -123,61 +117,6 @@ class battleclass : public worldclass {
     std::size_t ships;
     long steps = 0;
 };
-
-// What frames showed, summed over the frames; read from the world after each frame, whose walk
-// wrote which ships are on the screen.
-struct framecounts {
-    double frames = 0, fleet = 0, ships = 0, particles = 0, ripples = 0, shots = 0, explosions = 0, hits = 0;
-
-    void add(const calcclass& world) {
-        frames += 1;
-        fleet += double(world.others.size());
-        auto ship = [&](const shipclass& s) {
-            if (!s.onscreen)
-                return;
-            ships += 1;
-            particles += double(s.exhaust->particles.size());
-            for (const auto& r : s.shielddisplay->slots)
-                ripples += r != nullptr;
-        };
-        ship(*world.player);
-        for (const auto& s : world.others)
-            ship(*s);
-        const movementclass& camera = *world.player->movement;
-        for (const auto& p : world.projectiles->list)
-            shots += inview(p->movement->x - camera.x, p->movement->y - camera.y, -double(world.cameraz));
-        explosions += double(world.explosions.effects.size());
-        hits += double(world.projectiles->hitstaken);
-    }
-    void report(benchmark::State& state) const {
-        state.counters["fleet"] = fleet / frames;
-        state.counters["ships_in_view"] = ships / frames;
-        state.counters["particles"] = particles / frames;
-        state.counters["ripples"] = ripples / frames;
-        state.counters["shots_in_view"] = shots / frames;
-        state.counters["explosions"] = explosions / frames;
-        state.counters["hits"] = hits / frames;
-    }
-};
-
-// This process's private memory (resident, not backed by a file) in MB.
-double privatemegabytes() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.starts_with("RssAnon:"))
-            return std::atof(line.c_str() + 8) / 1024.0;
-    return 0;
-}
-
-// The median and slowest of the frames' times, in ms, beside the mean that the benchmark reports.
-void reportframes(benchmark::State& state, std::vector<double> seconds) {
-    if (seconds.empty())
-        return;
-    std::sort(seconds.begin(), seconds.end());
-    state.counters["median_ms"] = 1000 * seconds[seconds.size() / 2];
-    state.counters["slowest_ms"] = 1000 * seconds.back();
-}
 
 using benchclock = std::chrono::steady_clock;
 
@@ -218,7 +157,7 @@ void spaceview(benchmark::State& state) {
         counts.add(world);
     }
     counts.report(state);
-    reportframes(state, seconds);
+    reportmedianandslowest(state, seconds);
 }
 
 void battleframe(benchmark::State& state) {
@@ -235,8 +174,8 @@ void battleframe(benchmark::State& state) {
         counts.add(battle.world);
     }
     counts.report(state);
-    reportframes(state, seconds);
-    state.counters["private_MB"] = privatemegabytes();
+    reportmedianandslowest(state, seconds);
+    state.counters["private_MB"] = statusmegabytes("RssAnon:");
 }
 
 // The quads of the frame that the world's last walk laid out, in eye coordinates, with the kinds of
@@ -359,7 +298,7 @@ void baselineframe(benchmark::State& state) {
     }
     counts.report(state);
     state.counters["quads"] = quads / double(frame);
-    reportframes(state, seconds);
+    reportmedianandslowest(state, seconds);
 }
 
 // Every frame benchmark draws a fixed number of frames, timed one by one, three times from a fresh
