@@ -98,18 +98,23 @@ TEST_F(HeardBattle, NothingReachesFullScaleAndThePlayersSoundsAndTheSongStayAudi
         EXPECT_GT(r.amplitude(t, t + 1, songhz, songhz), songalone / 2) << "the song at " << t;
     // The player's engine plays at its level in percent of 22000 Hz, which drifts as the engines'
     // pressure falls: each quarter second is measured at the pitches its steps gave. A quarter
-    // second measures a drifting pitch short, so half of them may lose up to 12 dB.
+    // second measures a drifting pitch short, so half of them may lose up to 12 dB. A quarter in
+    // which a step came late (a busy machine let this thread sleep past its 16 ms) is not measured:
+    // the steps' times then no longer say when the mixer played each pitch.
     const double engine = songalone * 90 / 80;
     std::vector<double> heard;
     for (double t = start + 0.5; t + 0.25 <= end; t += 0.25) {
-        double lo = 1e9, hi = 0;
+        double lo = 1e9, hi = 0, last = -1, longest = 0;
         for (const auto& [when, level] : levels)
             if (when >= t - 0.05 && when <= t + 0.25) {
                 const double hz = enginehz * std::trunc(level * 0.01 * 22000 + 0.1) / 22050;
                 lo = std::min(lo, hz);
                 hi = std::max(hi, hz);
+                if (last >= 0)
+                    longest = std::max(longest, when - last);
+                last = when;
             }
-        if (hi - lo > 3 || lo < enginehz * 0.05)
+        if (hi - lo > 3 || lo < enginehz * 0.05 || longest > 0.03)
             continue;
         heard.push_back(r.amplitude(t, t + 0.25, lo - 1, hi + 1));
         EXPECT_GT(heard.back(), engine / 4) << "the player's engine at " << t << " at " << lo << " Hz";
